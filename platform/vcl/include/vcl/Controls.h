@@ -1,0 +1,71 @@
+// What the component framework's controls offer beyond Qt's widgets: colour
+// values as the system holds them, the tag every component carries, panels
+// that show a colour and report clicks, and filled shapes.
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QWidget>
+
+#include "vcl/Graphics.h"
+
+QColor ColorToQColor(TColor colour);
+TColor QColorToColor(const QColor& colour);
+
+// The system's button-face colour (the colour of a panel that shows none yet).
+TColor clBtnFace();
+
+// A panel that shows its colour, carries a tag and reports clicks.
+class TPanel : public QFrame {
+    Q_OBJECT
+public:
+    enum class Bevel { None, Lowered, Raised };
+
+    explicit TPanel(QWidget* parent = nullptr, Bevel bevel = Bevel::Lowered);
+
+    TColor Color() const { return colour_; }
+    void SetColor(TColor colour);
+
+    int Tag = 0;
+
+signals:
+    void clicked(TPanel* sender);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TColor colour_;
+};
+
+// A picture that reports clicks.
+class TImage : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A rectangle filled with one colour and outlined with another.
+class TShape : public QWidget {
+    Q_OBJECT
+public:
+    TShape(QWidget* parent, TColor brush, TColor pen);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor brush_;
+    QColor pen_;
+};
+
+// Keeps a top-level window above all others, or takes it out of that band,
+// without moving or resizing it.
+void SetStayOnTop(QWidget& window, bool onTop);
