@@ -9,20 +9,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cstdlib>
+#include "QtApplication.h"
+
 #include <functional>
 
 namespace {
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "win32_messagebox_widget_tests";
-    static char* argv[] = {name, nullptr};
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // Runs answer on the modal box once it is shown.
 void whenBoxShows(const std::function<void(QMessageBox&)>& answer)
@@ -48,7 +39,7 @@ class QtMessageBox : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(QtMessageBox, ShowsTheAskedButtonsAndIconAndAnswersThePressedOne)
 {
-    application();
+    testApplication();
     const BoxCase& c = GetParam();
     QMessageBox::StandardButtons shownButtons;
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;

@@ -1,0 +1,56 @@
+#include "BaseDlg1.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "LibraryResources.h"
+#include "Settings.h"
+#include "vcl/Controls.h"
+#include "win32/Shell.h"
+
+namespace {
+
+constexpr int panelWidth = 114;
+
+} // namespace
+
+TBaseDlg::TBaseDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("BaseDlg"));
+    Panel1 = new TPanel(this, TPanel::Bevel::None);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel2 = new TPanel(Panel1, TPanel::Bevel::Lowered);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setCursor(Qt::PointingHandCursor);
+    Image1 = new TImage(Panel2);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(LibraryBitmap("LOGO"));
+    Image1->setGeometry(Panel2->lineWidth(), Panel2->lineWidth(), 105, 23);
+    Panel2->setGeometry(4, 19, 105 + 2 * Panel2->lineWidth(), 23 + 2 * Panel2->lineWidth());
+    connect(Image1, &TImage::clicked, this, &TBaseDlg::imgKRVLogoClick);
+    SetClientSize(580, 324);
+}
+
+void TBaseDlg::SetClientSize(int width, int height)
+{
+    setFixedSize(width, height);
+    Panel1->setGeometry(width - panelWidth, 0, panelWidth, height);
+}
+
+void TBaseDlg::imgKRVLogoClick()
+{
+    ShellExecute(this, "open", settings::ProductWebSite(), "", "", SW_SHOWNORMAL);
+}
+
+void TBaseDlg::showEvent(QShowEvent* event)
+{
+    if (!centred_) {
+        if (const QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+        centred_ = true;
+    }
+    QDialog::showEvent(event);
+}

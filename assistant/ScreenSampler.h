@@ -1,0 +1,35 @@
+// Reading colours off the screen. Under X11 the screen is read directly; a
+// desktop that refuses screen capture (a Wayland session) is asked through its
+// colour-pick portal instead, where the user clicks the pixel to take.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPixmap>
+#include <QRect>
+
+class ScreenSampler : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // False where the desktop refuses to let programs read the screen.
+    static bool canCaptureScreen();
+
+    // The colour of one screen pixel (global coordinates).
+    static QColor pixelAt(QPoint position);
+
+    // A rectangle of the screen (global coordinates), scaled to the given size;
+    // parts beyond the screens stay black.
+    static QPixmap grab(const QRect& source, QSize size);
+
+    // Asks the desktop's portal to let the user pick a colour; picked() follows
+    // when the user has chosen, nothing when the request fails or is cancelled.
+    void pickThroughPortal();
+
+signals:
+    void picked(const QColor& colour);
+
+private slots:
+    void portalResponse(uint response, const QVariantMap& results);
+};

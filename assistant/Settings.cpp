@@ -1,0 +1,40 @@
+#include "Settings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+QString settingsFile()
+{
+    QString folder = qEnvironmentVariable("TAVRIN_CONFIG_DIR");
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/tavrin");
+    return QDir(folder).filePath(QStringLiteral("tavrin.conf"));
+}
+
+std::string setting(const char* key, const char* fallback)
+{
+    const QSettings file(settingsFile(), QSettings::IniFormat);
+    return file.value(QLatin1String(key), QLatin1String(fallback)).toString().toStdString();
+}
+
+} // namespace
+
+namespace settings {
+
+std::string SiteBase()
+{
+    std::string base = setting("SiteBase", "https://velmora.example/");
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    return base;
+}
+
+std::string ProductWebSite()
+{
+    return setting("ProductWebSite", "https://velmora.example/tavrin/");
+}
+
+} // namespace settings

@@ -1,0 +1,18 @@
+// Settings of an installation that are not user options: the web addresses
+// the dialogs open. They are read from the settings file, "tavrin.conf" in the
+// folder named by $TAVRIN_CONFIG_DIR (default: the user's XDG configuration
+// folder's "tavrin"), and fall back to the product's own addresses.
+#pragma once
+
+#include <string>
+
+namespace settings {
+
+// The web site's base address, ending in "/": every web link of the string
+// table is formatted with it.
+std::string SiteBase();
+
+// The product's web site, opened by the dialogs' logo.
+std::string ProductWebSite();
+
+} // namespace settings

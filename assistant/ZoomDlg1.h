@@ -1,0 +1,40 @@
+// The screen magnifier: the screen around the cursor enlarged 2, 4, 6 or 8
+// times, with an optional crosshair, refreshed 40 times a second while shown.
+// Over its own window it shows its settings instead.
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QSlider;
+class QTimer;
+
+class TZoomDlg : public QWidget {
+    Q_OBJECT
+public:
+    explicit TZoomDlg(QWidget* owner);
+
+    QLabel* Image1;
+    QWidget* Panel1;
+    QGroupBox* ZoomFactorGroup;
+    QSlider* Slider;
+    QCheckBox* cbSrediste;
+    QTimer* Timer1;
+
+    // The screen rectangle shown for the cursor at (x, y) with the current
+    // zoom factor.
+    QRect SourceRect(QPoint cursor) const;
+
+public slots:
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void showMagnifiedScreen(QPoint cursor);
+};

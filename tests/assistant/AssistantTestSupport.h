@@ -1,0 +1,30 @@
+// What the colour assistant's tests share: a registry and a settings folder
+// of their own, and the Qt application.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Misc.h"
+#include "QtApplication.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
+
+class AssistantTest : public ::testing::Test {
+protected:
+    AssistantTest()
+    {
+        testApplication();
+        ModuleDir = "/opt/tavrin/";
+        Options = TOptions();
+    }
+    ~AssistantTest() override { ModuleDir.clear(); }
+
+    std::string folder() const { return scratch_.path().string(); }
+
+private:
+    TempFolder scratch_;
+    ScopedEnvironment registry_{"TAVRIN_REGISTRY_DIR", (scratch_.path() / "registry").c_str()};
+    ScopedEnvironment settings_{"TAVRIN_CONFIG_DIR", (scratch_.path() / "config").c_str()};
+};
