@@ -17,6 +17,10 @@ constexpr int panelWidth = 114;
 TBaseDlg::TBaseDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("BaseDlg"));
+    // The dialogs' font: 11 pixels high.
+    QFont dialogFont = font();
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
     Panel1 = new TPanel(this, TPanel::Bevel::None);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel2 = new TPanel(Panel1, TPanel::Bevel::Lowered);

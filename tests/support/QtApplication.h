@@ -1,5 +1,7 @@
 // The Qt application object of a test process: created on first use, on the
-// offscreen platform unless QT_QPA_PLATFORM names another one.
+// offscreen platform unless QT_QPA_PLATFORM names another one, and kept until
+// the process ends (destroyed among the static objects it would outlive the
+// display connection it depends on).
 #pragma once
 
 #include <QApplication>
@@ -12,6 +14,6 @@ inline QApplication& testApplication()
     static char name[] = "tavrin-tests";
     static char* argv[] = {name, nullptr};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication application(argc, argv);
-    return application;
+    static QApplication* const application = new QApplication(argc, argv);
+    return *application;
 }

@@ -1,0 +1,588 @@
+#include "MainDlg1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "ColorConversion.h"
+#include "Colorcrypt2.h"
+#include "EventGuard.h"
+#include "Misc.h"
+#include "NewColorPreview1.h"
+#include "OptionsDlg1.h"
+#include "PixelSelectorDlg1.h"
+#include "Settings.h"
+#include "help/HtmlHelp.h"
+#include "vcl/Controls.h"
+#include "win32/Resources.h"
+#include "win32/Shell.h"
+#include "win32/WinError.h"
+
+TMainDlg* MainDlg = nullptr;
+
+namespace {
+
+constexpr int clientWidth = 660;
+constexpr int clientHeight = 345;
+constexpr int tabControlWidth = 540;
+
+const char* const pageNames[TMainDlg::pageCount] = {
+    "sphereTab", "gradientTab", "paletteTab", "myColorsTab", "schemesTab",
+    "imagesTab", "patternsTab", "texturesTab", "woodGrainsTab", "materialsCalcTab",
+};
+
+// The swatch each page shows on its tab.
+constexpr TColor pageImageColours[TMainDlg::pageCount] = {
+    0x3050C0, 0x20A0E0, 0x4080A0, 0x30A050, 0xA04080, 0x606060, 0x807060, 0x506070, 0x2060A0, 0x908030,
+};
+
+const char* const quorinNotice = "For more features and capabilities please download Quorin.";
+const char* const outOfGamutHint = "The KRV number you entered is beyond the display capability of your monitor.";
+const char* const notEncodable = "This color could not be mapped to a KRV code.";
+
+constexpr unsigned calibratorPage = 15;
+constexpr int historyColumns[] = {12, 38, 65, 91, 117, 143, 170, 196};
+
+// Help contexts of the pages; any other page has the general one.
+int helpContextOfPage(int page)
+{
+    switch (page) {
+    case 0: return 1006;
+    case 1: return 1005;
+    case 2: return 1002;
+    case 3: return 1003;
+    case 4: return 1001;
+    default: return 1000;
+    }
+}
+
+QIcon pageIcon(int page)
+{
+    QPixmap image(12, 12);
+    image.fill(ColorToQColor(pageImageColours[page]));
+    QPainter(&image).drawRect(0, 0, 11, 11);
+    return QIcon(image);
+}
+
+QPushButton* addSideButton(QWidget* panel, const char* name, const QString& caption, int top)
+{
+    auto* button = new QPushButton(caption, panel);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(10, top, 94, 25);
+    return button;
+}
+
+QLabel* addLabel(QWidget* parent, const QString& text, QRect geometry)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    return label;
+}
+
+// The colour value's code with gamma removed, empty when it cannot be encoded.
+bool codeOf(TColor colour, std::string& code)
+{
+    int R, G, B;
+    TColorConversion::Color2RGB(colour, R, G, B);
+    TColorConversion::removeGammaRGB(R, G, B);
+    return TColorConversion::RGB2KRV(R, G, B, code);
+}
+
+} // namespace
+
+TMainDlg::TMainDlg(QWidget* owner) : TBaseDlg(owner)
+{
+    setObjectName(QStringLiteral("MainDlg"));
+    setWindowTitle(QStringLiteral("Tavrin v2"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    SetClientSize(clientWidth, clientHeight);
+
+    createPages();
+    createColourReference();
+    createHistory();
+    createCodeField();
+    createSidePanel();
+
+    try {
+        FormCreate();
+    } catch (...) {
+        HandleException(this);
+    }
+
+    MainDlg = this;
+    History.clear();
+    PixelSelector = new TPixelSelectorDlg(this);
+    PixelSelector->OnSetColor = [this](QObject*) { Guarded(this, [this] { PixelSelected(); })(); };
+    PixelSelector->installEventFilter(this);
+    ColorPreview = new TfrmNewColorPreview(this);
+    ColorPreview->installEventFilter(this);
+    OutOfGamutState = 0;
+    std::string helpFolder = Options.HelpPath;
+    if (!helpFolder.empty() && helpFolder.back() != '/')
+        helpFolder += '/';
+    HelpHook = std::make_unique<THookHelpSystem>(helpFolder + "TavrinUserGuide.chm");
+    GrabColorActionUpdate();
+    NewColorPreviewActionUpdate();
+}
+
+TMainDlg::~TMainDlg()
+{
+    try {
+        FormDestroy();
+    } catch (...) {
+        HandleException(this);
+    }
+    MainDlg = nullptr;
+    HelpHook.reset();
+    delete PixelSelector;
+    delete ColorPreview;
+    History.clear();
+}
+
+void TMainDlg::createPages()
+{
+    tcMain = new QTabBar(this);
+    tcMain->setObjectName(QStringLiteral("tcMain"));
+    tcMain->setGeometry(0, 0, tabControlWidth, 40);
+    tcMain->setExpanding(false);
+    tcMain->setUsesScrollButtons(true);
+    tcMain->setIconSize(QSize(12, 12));
+    connect(tcMain, &QTabBar::currentChanged, this, Guarded(this, [this](int) { tcMainChange(); }));
+
+    pgcTabs = new QStackedWidget(this);
+    pgcTabs->setObjectName(QStringLiteral("pgcTabs"));
+    pgcTabs->setGeometry(4, 42, 289, 299);
+    for (int page = 0; page < pageCount; ++page) {
+        auto* tab = new QWidget;
+        tab->setObjectName(QLatin1String(pageNames[page]));
+        if (page >= 5) {
+            auto* paintBox = new QWidget(tab);
+            paintBox->setObjectName(QStringLiteral("PaintBox%1").arg(page - 4));
+            paintBox->setGeometry(8, 56, 57, 49);
+            QLabel* notice = addLabel(tab, QLatin1String(quorinNotice), QRect(72, 56, 201, 49));
+            notice->setWordWrap(true);
+        }
+        Pages[static_cast<std::size_t>(page)] = tab;
+        pgcTabs->addWidget(tab);
+    }
+}
+
+void TMainDlg::createColourReference()
+{
+    GroupBox1 = new QGroupBox(QStringLiteral("Color Reference "), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(302, 46, 225, 123);
+    addLabel(GroupBox1, QStringLiteral("New Color:"), QRect(10, 22, 70, 16));
+    addLabel(GroupBox1, QStringLiteral("Old Color:"), QRect(10, 90, 70, 16));
+    pnlNewColor = new TPanel(GroupBox1);
+    pnlNewColor->setObjectName(QStringLiteral("pnlNewColor"));
+    pnlNewColor->setGeometry(110, 18, 105, 65);
+    colorPreviewBtn = new QToolButton(pnlNewColor);
+    colorPreviewBtn->setObjectName(QStringLiteral("colorPreviewBtn"));
+    colorPreviewBtn->setGeometry(105 - 17 - 2, 2, 17, 15);
+    colorPreviewBtn->setIconSize(QSize(11, 11));
+    pnlOldColor = new TPanel(GroupBox1);
+    pnlOldColor->setObjectName(QStringLiteral("pnlOldColor"));
+    pnlOldColor->setGeometry(110, 88, 105, 25);
+    pnlOldColor->Tag = -1;
+    connect(pnlOldColor, &TPanel::clicked, this, Guarded(this, [this](TPanel*) { pnlOldColorClick(); }));
+    ImageOOG = new QLabel(GroupBox1);
+    ImageOOG->setObjectName(QStringLiteral("ImageOOG"));
+    ImageOOG->setGeometry(90, 42, 17, 17);
+    ImageOOG->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(17, 17));
+    ImageOOG->hide();
+}
+
+void TMainDlg::createHistory()
+{
+    GroupBox2 = new QGroupBox(QStringLiteral("Color History "), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(302, 174, 225, 83);
+    for (int i = 0; i < historySize; ++i) {
+        auto* panel = new TPanel(GroupBox2);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(4 + i));
+        panel->setGeometry(historyColumns[i % 8], i < 8 ? 19 : 51, 23, 23);
+        panel->Tag = -1;
+        connect(panel, &TPanel::clicked, this, Guarded(this, [this](TPanel* sender) { HistoryClick(sender); }));
+    }
+    lblAffiliateMsg = addLabel(this, QStringLiteral("To order this color in Caulk/Sealant, contact a KRV Affiliate with this code:"),
+                               QRect(311, 274, 207, 32));
+    lblAffiliateMsg->setObjectName(QStringLiteral("lblAffiliateMsg"));
+    lblAffiliateMsg->setWordWrap(true);
+}
+
+void TMainDlg::createCodeField()
+{
+    Label3 = addLabel(this, QStringLiteral("KRV:"), QRect(302, 316, 32, 16));
+    Label3->setObjectName(QStringLiteral("Label3"));
+    krvMaskEdit = new QLineEdit(this);
+    krvMaskEdit->setObjectName(QStringLiteral("krvMaskEdit"));
+    krvMaskEdit->setGeometry(336, 312, 113, 22);
+    // Four letters or digits, "-", four, "-", four; upper case; "_" marks an empty position.
+    krvMaskEdit->setInputMask(QStringLiteral(">NNNN-NNNN-NNNN;_"));
+    krvMaskEdit->setMaxLength(14);
+    krvMaskEdit->installEventFilter(this);
+    btnRefresh = new QPushButton(QStringLiteral("&Refresh"), this);
+    btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
+    btnRefresh->setGeometry(456, 310, 71, 25);
+    btnRefresh->setAutoDefault(false);
+    connect(btnRefresh, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnRefreshClick(); }));
+}
+
+void TMainDlg::createSidePanel()
+{
+    Button4 = addSideButton(Panel1, "Button4", QStringLiteral("Convert Color..."), 56);
+    Button4->setEnabled(false); // the converter comes with its own dialog
+    Button2 = addSideButton(Panel1, "Button2", QStringLiteral("Options..."), 86);
+    connect(Button2, &QPushButton::clicked, this, Guarded(this, [this](bool) { Button2Click(); }));
+    ButtonPrint = addSideButton(Panel1, "ButtonPrint", QStringLiteral("Print ..."), 116);
+    ButtonPrint->setEnabled(false); // printing comes with the summaries
+
+    GrabColorAction = new QAction(QStringLiteral("Grab Color"), this);
+    GrabColorAction->setObjectName(QStringLiteral("GrabColorAction"));
+    GrabColorAction->setCheckable(true);
+    connect(GrabColorAction, &QAction::triggered, this, Guarded(this, [this](bool) { GrabColorActionExecute(); }));
+    btnGrabColor = new QToolButton(Panel1);
+    btnGrabColor->setObjectName(QStringLiteral("btnGrabColor"));
+    btnGrabColor->setGeometry(10, 146, 94, 25);
+    btnGrabColor->setDefaultAction(GrabColorAction);
+
+    auto* separator = new QFrame(Panel1);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    separator->setGeometry(10, 180, 94, 2);
+
+    btnOK = addSideButton(Panel1, "btnOK", QStringLiteral("OK"), 190);
+    btnOK->setDefault(true);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    btnCancel = addSideButton(Panel1, "btnCancel", QStringLiteral("Cancel"), 220);
+    btnCancel->setAutoDefault(false);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    HelpAction = new QAction(QStringLiteral("&Help"), this);
+    HelpAction->setObjectName(QStringLiteral("HelpAction"));
+    HelpAction->setShortcut(Qt::Key_F1);
+    addAction(HelpAction);
+    connect(HelpAction, &QAction::triggered, this, Guarded(this, [this](bool) { HelpActionExecute(); }));
+    BitBtn3 = addSideButton(Panel1, "BitBtn3", HelpAction->text(), 250);
+    BitBtn3->setAutoDefault(false);
+    connect(BitBtn3, &QPushButton::clicked, HelpAction, &QAction::trigger);
+
+    fcLabel1 = addLabel(Panel1, QStringLiteral("Screen Calibrator"), QRect(10, 290, 100, 16));
+    fcLabel1->setObjectName(QStringLiteral("fcLabel1"));
+    fcLabel1->setToolTip(QStringLiteral("Click here to calibrate your monitor for optimal performance."));
+    fcLabel1->setCursor(Qt::PointingHandCursor);
+    fcLabel1->installEventFilter(this);
+
+    NewColorPreviewAction = new QAction(this);
+    NewColorPreviewAction->setObjectName(QStringLiteral("NewColorPreviewAction"));
+    NewColorPreviewAction->setToolTip(QStringLiteral("Click to show/hide a bigger color swatch"));
+    NewColorPreviewAction->setCheckable(true);
+    NewColorPreviewAction->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+    connect(NewColorPreviewAction, &QAction::triggered, this, Guarded(this, [this](bool) { NewColorPreviewActionExecute(); }));
+    colorPreviewBtn->setDefaultAction(NewColorPreviewAction);
+}
+
+void TMainDlg::FormCreate()
+{
+    MainDlg = this;
+    PageMap.fill(-1);
+    if (ModuleDir.empty()) {
+        const std::string file = GetModuleName(CurrentModule());
+        if (file.empty())
+            RaiseLastOSError();
+        ModuleDir = std::filesystem::path(file).parent_path().string() + "/";
+    }
+    try {
+        Options.Load();
+    } catch (...) {
+        // The values read so far stay; the rest keep their defaults.
+    }
+    rebuildTabs();
+    pgcTabs->setCurrentIndex(PageMap[0]);
+    if (PageMap[0] < 0)
+        pgcTabs->hide();
+    InitHistoryPanels();
+    ImageOOG->setToolTip(QLatin1String(outOfGamutHint));
+}
+
+void TMainDlg::rebuildTabs()
+{
+    const QSignalBlocker quiet(tcMain);
+    while (tcMain->count() > 0)
+        tcMain->removeTab(0);
+    int tabs = 0;
+    for (int page = 0; page < pageCount; ++page) {
+        if (!Options.TabVisible(page))
+            continue;
+        PageMap[static_cast<std::size_t>(tabs)] = page;
+        tcMain->addTab(pageIcon(tcMainGetImageIndex(tabs)), QLatin1String(TabCaptions[static_cast<std::size_t>(page)]));
+        ++tabs;
+    }
+}
+
+void TMainDlg::FormDestroy()
+{
+    MainDlg = nullptr;
+    Options.Save();
+}
+
+void TMainDlg::SetInitialColor(TColor colour)
+{
+    NewColor = colour;
+    showNewColor();
+    std::string code;
+    codeOf(NewColor, code);
+    krvMaskEdit->setText(QString::fromStdString(code));
+}
+
+void TMainDlg::SetNewColor(TColor colour)
+{
+    ChangeNewColor(colour, true);
+}
+
+std::string TMainDlg::GetNewColorKRV() const
+{
+    std::string code;
+    codeOf(NewColor, code);
+    return code;
+}
+
+void TMainDlg::showOutOfGamutMarker()
+{
+    ImageOOG->setVisible(OutOfGamutState == 1);
+    OutOfGamutState = 0;
+}
+
+void TMainDlg::showNewColor()
+{
+    pnlNewColor->SetColor(NewColor);
+    if (ColorPreview)
+        ColorPreview->pnlPreview->SetColor(NewColor);
+}
+
+void TMainDlg::writeNewColorCode()
+{
+    std::string code;
+    if (!codeOf(NewColor, code))
+        throw Exception(notEncodable);
+    krvMaskEdit->setText(QString::fromStdString(code));
+}
+
+void TMainDlg::ChangeNewColor(TColor colour, bool push)
+{
+    showOutOfGamutMarker();
+    if (colour != NewColor) {
+        SetOldColor(NewColor);
+        NewColor = colour;
+        showNewColor();
+        if (push)
+            AddToHistory(OldColor);
+    }
+    writeNewColorCode();
+}
+
+void TMainDlg::SetOldColor(TColor colour)
+{
+    if (colour == OldColor)
+        return;
+    OldColor = colour;
+    pnlOldColor->SetColor(OldColor);
+    pnlOldColor->Tag = 0;
+}
+
+void TMainDlg::AddToHistory(TColor colour)
+{
+    if (History.size() >= historySize)
+        History.pop_back();
+    History.insert(History.begin(), colour);
+    ShowHistory();
+}
+
+void TMainDlg::ShowHistory()
+{
+    for (std::size_t i = 0; i < History.size(); ++i) {
+        HistoryPanels[i]->SetColor(History[i]);
+        HistoryPanels[i]->Tag = 0;
+    }
+}
+
+void TMainDlg::InitHistoryPanels()
+{
+    for (int i = 0; i < historySize; ++i)
+        HistoryPanels[static_cast<std::size_t>(i)] = GroupBox2->findChild<TPanel*>(QStringLiteral("Panel%1").arg(4 + i));
+}
+
+void TMainDlg::HistoryClick(TPanel* sender)
+{
+    if (sender->Tag == -1)
+        return;
+    ChangeNewColor(sender->Color(), false);
+}
+
+void TMainDlg::pnlOldColorClick()
+{
+    // An old-colour panel that shows no colour yet has nothing to swap in.
+    if (pnlOldColor->Tag == -1)
+        return;
+    showOutOfGamutMarker();
+    NewColor = OldColor;
+    OldColor = pnlNewColor->Color();
+    pnlOldColor->SetColor(OldColor);
+    showNewColor();
+    writeNewColorCode();
+}
+
+std::string TMainDlg::CodeFieldText() const
+{
+    QString text = krvMaskEdit->displayText();
+    text.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return text.toStdString();
+}
+
+void TMainDlg::btnRefreshClick()
+{
+    const std::string text = CodeFieldText();
+    if (text != GetNewColorKRV())
+        SetNewColorKRV(text);
+}
+
+void TMainDlg::SetNewColorKRV(const std::string& code)
+{
+    TColorCrypt2 codec;
+    int R = 0, G = 0, B = 0;
+    try {
+        codec.KRVtoRGB(code, R, G, B);
+    } catch (const EColorCryptInvalidParam&) {
+        // A well-formed code whose coordinates lie outside the carried range
+        // decodes as invalid (status 2): black, without a message. Form and
+        // symbol errors reach the user.
+    }
+    TColorConversion::addGammaRGB(R, G, B);
+    OutOfGamutState = codec.status;
+    switch (codec.status) {
+    case 0:
+        ImageOOG->hide();
+        SetNewColor(RGBToColor(R, G, B));
+        break;
+    case 1: {
+        ImageOOG->show();
+        TColor closest = 0;
+        codec.FindClosestInGamutColor(R, G, B, closest);
+        SetNewColor(closest);
+        break;
+    }
+    default:
+        SetNewColor(0);
+        break;
+    }
+}
+
+void TMainDlg::krvMaskEditEnter()
+{
+    btnOK->setDefault(false);
+    btnRefresh->setDefault(true);
+}
+
+void TMainDlg::krvMaskEditExit()
+{
+    btnRefresh->setDefault(false);
+    btnOK->setDefault(true);
+}
+
+void TMainDlg::tcMainChange()
+{
+    const int tab = tcMain->currentIndex();
+    const int page = tab >= 0 ? PageMap[static_cast<std::size_t>(tab)] : -1;
+    pgcTabs->setVisible(page >= 0);
+    if (page >= 0)
+        pgcTabs->setCurrentIndex(page);
+}
+
+int TMainDlg::tcMainGetImageIndex(int tabIndex) const
+{
+    return PageMap[static_cast<std::size_t>(tabIndex)];
+}
+
+void TMainDlg::PixelSelected()
+{
+    SetNewColor(PixelSelector->PanelColorPreview->Color());
+}
+
+void TMainDlg::Button2Click()
+{
+    TOptionsDlg dialog(this);
+    dialog.exec();
+}
+
+void TMainDlg::GrabColorActionExecute()
+{
+    PixelSelector->setVisible(!PixelSelector->isVisible());
+}
+
+void TMainDlg::GrabColorActionUpdate()
+{
+    GrabColorAction->setEnabled(PixelSelector != nullptr);
+    GrabColorAction->setChecked(PixelSelector && PixelSelector->isVisible());
+}
+
+void TMainDlg::NewColorPreviewActionExecute()
+{
+    ColorPreview->setVisible(!ColorPreview->isVisible());
+}
+
+void TMainDlg::NewColorPreviewActionUpdate()
+{
+    NewColorPreviewAction->setEnabled(ColorPreview != nullptr);
+    NewColorPreviewAction->setChecked(ColorPreview && ColorPreview->isVisible());
+}
+
+void TMainDlg::HelpActionExecute()
+{
+    const int page = pgcTabs->isVisible() ? pgcTabs->currentIndex() : -1;
+    help::ApplicationHelpContext(helpContextOfPage(page), this);
+}
+
+void TMainDlg::fcLabel1Click()
+{
+    const std::string address = Format(LoadStr(CurrentModule(), calibratorPage), settings::SiteBase());
+    if (ShellExecute(this, "open", address, "", "", SW_SHOWNORMAL) <= 32)
+        RaiseLastOSError();
+}
+
+bool TMainDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == krvMaskEdit && type == QEvent::FocusIn)
+        krvMaskEditEnter();
+    else if (watched == krvMaskEdit && type == QEvent::FocusOut)
+        krvMaskEditExit();
+    else if (watched == PixelSelector && (type == QEvent::Show || type == QEvent::Hide))
+        GrabColorActionUpdate();
+    else if (watched == ColorPreview && (type == QEvent::Show || type == QEvent::Hide))
+        NewColorPreviewActionUpdate();
+    else if (watched == fcLabel1) {
+        QFont font = fcLabel1->font();
+        if (type == QEvent::Enter || type == QEvent::Leave) {
+            const bool hovering = type == QEvent::Enter;
+            font.setUnderline(hovering);
+            fcLabel1->setFont(font);
+            fcLabel1->setStyleSheet(hovering ? QStringLiteral("color: #0000FF") : QStringLiteral("color: black"));
+        } else if (type == QEvent::MouseButtonRelease) {
+            Guarded(this, [this] { fcLabel1Click(); })();
+        }
+    }
+    return TBaseDlg::eventFilter(watched, event);
+}

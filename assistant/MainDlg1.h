@@ -1,0 +1,127 @@
+// The main colour dialog: the one modal window a host shows to get a colour.
+// It keeps the colour state (the new colour that will be returned, the old
+// colour, a history of the last 16 new colours, the KRV number of the new
+// colour in an editable code field and the out-of-gamut marker) beside a tab
+// strip over ten pages of colour pickers and a side panel of commands.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseDlg1.h"
+#include "vcl/Graphics.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class THookHelpSystem;
+class TPanel;
+class TPixelSelectorDlg;
+class TfrmNewColorPreview;
+
+class TMainDlg : public TBaseDlg {
+    Q_OBJECT
+public:
+    static constexpr int pageCount = 10;
+    static constexpr int historySize = 16;
+
+    explicit TMainDlg(QWidget* owner = nullptr);
+    ~TMainDlg() override;
+
+    // Components.
+    QTabBar* tcMain;
+    QStackedWidget* pgcTabs;
+    std::array<QWidget*, pageCount> Pages{};
+    QGroupBox* GroupBox1;
+    TPanel* pnlNewColor;
+    QToolButton* colorPreviewBtn;
+    TPanel* pnlOldColor;
+    QLabel* ImageOOG;
+    QGroupBox* GroupBox2;
+    QLabel* lblAffiliateMsg;
+    QLabel* Label3;
+    QLineEdit* krvMaskEdit;
+    QPushButton* btnRefresh;
+    QPushButton* Button4;
+    QPushButton* Button2;
+    QPushButton* ButtonPrint;
+    QToolButton* btnGrabColor;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+    QPushButton* BitBtn3;
+    QLabel* fcLabel1;
+    QAction* GrabColorAction;
+    QAction* HelpAction;
+    QAction* NewColorPreviewAction;
+
+    // The colour state.
+    TColor NewColor = 0;
+    TColor OldColor = 0;
+    std::array<int, pageCount> PageMap{};
+    std::uint8_t OutOfGamutState = 0;
+    std::array<TPanel*, historySize> HistoryPanels{};
+    std::vector<TColor> History;
+    TPixelSelectorDlg* PixelSelector = nullptr;
+    TfrmNewColorPreview* ColorPreview = nullptr;
+    std::unique_ptr<THookHelpSystem> HelpHook;
+
+    // The colour a host starts with: the new colour and its code, nothing else.
+    void SetInitialColor(TColor colour);
+    void SetNewColor(TColor colour);
+    void SetNewColorKRV(const std::string& code);
+    std::string GetNewColorKRV() const;
+    void ChangeNewColor(TColor colour, bool push);
+    void SetOldColor(TColor colour);
+    void AddToHistory(TColor colour);
+    void ShowHistory();
+    void InitHistoryPanels();
+
+    // The code field's text as typed, blanks for the positions not filled.
+    std::string CodeFieldText() const;
+
+    // Handlers.
+    void FormCreate();
+    void FormDestroy();
+    void HistoryClick(TPanel* sender);
+    void pnlOldColorClick();
+    void btnRefreshClick();
+    void krvMaskEditEnter();
+    void krvMaskEditExit();
+    void tcMainChange();
+    int tcMainGetImageIndex(int tabIndex) const;
+    void PixelSelected();
+    void Button2Click();
+    void GrabColorActionExecute();
+    void GrabColorActionUpdate();
+    void NewColorPreviewActionExecute();
+    void NewColorPreviewActionUpdate();
+    void HelpActionExecute();
+    void fcLabel1Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createColourReference();
+    void createHistory();
+    void createCodeField();
+    void createSidePanel();
+    void createPages();
+    void rebuildTabs();
+    void showNewColor();
+    // The code of the new colour written into the code field, or the error
+    // when the colour cannot be encoded.
+    void writeNewColorCode();
+    void showOutOfGamutMarker();
+};
+
+// The open main dialog, while there is one.
+extern TMainDlg* MainDlg;

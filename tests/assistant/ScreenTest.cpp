@@ -1,0 +1,111 @@
+// The windows against a real X display (run under Xvfb): colours read off the
+// screen, the magnifier following the cursor, and a screenshot of the dialog.
+#include "AssistantTestSupport.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "MainDlg1.h"
+#include "PixelSelectorDlg1.h"
+#include "ZoomDlg1.h"
+#include "vcl/Controls.h"
+
+namespace {
+
+class ScreenTest : public AssistantTest {
+protected:
+    // A window of one colour at a known place of the screen.
+    std::unique_ptr<QWidget> showSwatch(QRect where, QColor colour)
+    {
+        auto swatch = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        swatch->setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, colour);
+        swatch->setPalette(palette);
+        swatch->setGeometry(where);
+        swatch->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(swatch.get()));
+        QTest::qWait(100);
+        return swatch;
+    }
+};
+
+TEST_F(ScreenTest, TheGrabberTakesTheColourUnderTheDropper)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    const auto swatch = showSwatch(QRect(600, 400, 120, 120), QColor(0x2E, 0x8B, 0x57));
+    QWidget owner;
+    TPixelSelectorDlg grabber(&owner);
+    grabber.move(40, 40);
+    grabber.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grabber));
+
+    QToolButton* dropper = grabber.SpeedButtonDropper;
+    QTest::mousePress(dropper, Qt::LeftButton);
+    ASSERT_TRUE(grabber.sampling());
+    // The pixel taken is one up and one left of the hot spot.
+    QTest::mouseMove(dropper, dropper->mapFromGlobal(QPoint(661, 461)));
+    EXPECT_EQ(grabber.PanelColorPreview->Color(), RGBToColor(0x2E, 0x8B, 0x57));
+    QTest::mouseMove(dropper, dropper->mapFromGlobal(QPoint(601, 401)));
+    EXPECT_EQ(grabber.PanelColorPreview->Color(), RGBToColor(0x2E, 0x8B, 0x57)) << "the swatch's own corner";
+    QTest::mouseMove(dropper, dropper->mapFromGlobal(QPoint(600, 400)));
+    EXPECT_NE(grabber.PanelColorPreview->Color(), RGBToColor(0x2E, 0x8B, 0x57)) << "one up and left of it is outside";
+    QTest::mouseRelease(dropper, Qt::LeftButton, {}, dropper->rect().center());
+    EXPECT_FALSE(grabber.sampling());
+}
+
+TEST_F(ScreenTest, TheMagnifierEnlargesAroundTheCursorAndShowsItsSettingsOverItself)
+{
+    const auto swatch = showSwatch(QRect(300, 300, 200, 200), QColor(0xC0, 0x30, 0x30));
+    TZoomDlg magnifier(nullptr);
+    magnifier.move(40, 40);
+    magnifier.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&magnifier));
+
+    QCursor::setPos(400, 400);
+    magnifier.Timer1Timer();
+    ASSERT_TRUE(magnifier.Image1->isVisible());
+    EXPECT_FALSE(magnifier.Panel1->isVisible());
+    const QImage picture = magnifier.Image1->pixmap().toImage();
+    EXPECT_EQ(picture.pixelColor(10, 10), QColor(0xC0, 0x30, 0x30));
+    // The crosshair: lines of W/2 and H/2 through (68, 58).
+    EXPECT_EQ(picture.pixelColor(68, 58), QColor(Qt::black));
+    EXPECT_EQ(picture.pixelColor(68 - 34, 58), QColor(Qt::black));
+    EXPECT_EQ(picture.pixelColor(68 - 36, 58), QColor(0xC0, 0x30, 0x30));
+    EXPECT_EQ(picture.pixelColor(68, 58 + 29), QColor(Qt::black));
+
+    QCursor::setPos(magnifier.frameGeometry().center());
+    magnifier.Timer1Timer();
+    EXPECT_TRUE(magnifier.Panel1->isVisible());
+    EXPECT_FALSE(magnifier.Image1->isVisible());
+
+    QCursor::setPos(400, 400);
+    QTest::qWait(80);
+    EXPECT_TRUE(magnifier.Image1->isVisible()) << "within 25 ms by its own timer";
+    EXPECT_FALSE(magnifier.Panel1->isVisible());
+}
+
+TEST_F(ScreenTest, ScreenshotOfTheDialogOpenedWithSilver)
+{
+    TMainDlg dialog;
+    dialog.SetInitialColor(0xC0C0C0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(200);
+    const QRect frame = dialog.frameGeometry();
+    const QImage shot = dialog.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+    const auto file = std::filesystem::path(SCREENSHOT_FOLDER) / "main-dialog-silver.png";
+    ASSERT_TRUE(shot.save(QString::fromStdString(file.string())));
+
+    const QPoint panel = dialog.pnlNewColor->mapToGlobal(dialog.pnlNewColor->rect().center()) - frame.topLeft();
+    EXPECT_EQ(shot.pixelColor(panel), QColor(0xC0, 0xC0, 0xC0));
+    const QPoint corner = dialog.pnlNewColor->mapToGlobal(QPoint(4, dialog.pnlNewColor->height() - 4)) - frame.topLeft();
+    EXPECT_EQ(shot.pixelColor(corner), QColor(0xC0, 0xC0, 0xC0));
+}
+
+} // namespace

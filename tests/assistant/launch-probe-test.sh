@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Opens the dialog from a plain program under a virtual X display and answers
+# it with the keyboard: Enter accepts the starting colour, Escape cancels.
+set -euo pipefail
+probe=$1
+export QT_QPA_PLATFORM=xcb
+export TAVRIN_REGISTRY_DIR=$(mktemp -d)
+trap 'rm -rf "$TAVRIN_REGISTRY_DIR"' EXIT
+
+answer() {
+  local key=$1
+  "$probe" > "$TAVRIN_REGISTRY_DIR/out" &
+  local pid=$!
+  local window
+  window=$(timeout 20 xdotool search --sync --name "^Tavrin v2$" | head -n 1)
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  xdotool key --window "$window" "$key"
+  wait "$pid"
+  cat "$TAVRIN_REGISTRY_DIR/out"
+}
+
+result=$(answer Return)
+echo "Enter: $result"
+[[ "$result" == "accepted=1 colour=C0C0C0" ]]
+result=$(answer Escape)
+echo "Escape: $result"
+[[ "$result" == "accepted=0 colour=C0C0C0" ]]
