@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "EventGuard.h"
 #include "MainDlg1.h"
 #include "vcl/SysUtils.h"
 #include "win32/MessageBox.h"
 #include "win32/Mutex.h"
+#include "win32/WinError.h"
 
 namespace {
 
@@ -39,11 +41,18 @@ LaunchResult LaunchColourDialog(TColor initial, TColor& chosen)
         MessageBox(nullptr, "Please close all instances of Pravix and try again.", "Tavrin", MB_OK | MB_ICONINFORMATION);
         return LaunchResult::Refused;
     }
-    const MutexHandle shown{CreateMutex("VERADAZurov")};
-    TMainDlg dialog;
-    dialog.SetInitialColor(initial);
-    if (dialog.exec() != QDialog::Accepted)
-        return LaunchResult::Cancelled;
-    chosen = dialog.NewColor;
-    return LaunchResult::Accepted;
+    try {
+        const MutexHandle shown{CreateMutex("VERADAZurov")};
+        if (!shown)
+            RaiseLastOSError();
+        TMainDlg dialog;
+        dialog.SetInitialColor(initial);
+        if (dialog.exec() != QDialog::Accepted)
+            return LaunchResult::Cancelled;
+        chosen = dialog.NewColor;
+        return LaunchResult::Accepted;
+    } catch (...) {
+        HandleException(nullptr);
+        return LaunchResult::Failed;
+    }
 }

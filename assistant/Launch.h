@@ -12,10 +12,12 @@ enum class LaunchResult {
     Refused,   // another product of the family is running: nothing was shown
     Cancelled, // the dialog was shown and the user did not accept it
     Accepted,  // the user accepted the colour
+    Failed,    // an error stopped it, and its message was shown
 };
 
 // Shows the dialog with the starting colour; chosen receives the new colour
-// only when the user accepts it.
+// only when the user accepts it. An error on the way is shown in an error box;
+// the dialog is freed and the mutex released on every path.
 LaunchResult LaunchColourDialog(TColor initial, TColor& chosen);
 
 // The host's Qt application, or the library's own, created on first need and

@@ -17,6 +17,7 @@
 
 #include "ColorConversion.h"
 #include "Colorcrypt2.h"
+#include "DisplayColours.h"
 #include "EventGuard.h"
 #include "Misc.h"
 #include "NewColorPreview1.h"
@@ -88,15 +89,6 @@ QLabel* addLabel(QWidget* parent, const QString& text, QRect geometry)
     auto* label = new QLabel(text, parent);
     label->setGeometry(geometry);
     return label;
-}
-
-// The colour value's code with gamma removed, empty when it cannot be encoded.
-bool codeOf(TColor colour, std::string& code)
-{
-    int R, G, B;
-    TColorConversion::Color2RGB(colour, R, G, B);
-    TColorConversion::removeGammaRGB(R, G, B);
-    return TColorConversion::RGB2KRV(R, G, B, code);
 }
 
 } // namespace
@@ -344,7 +336,7 @@ void TMainDlg::SetInitialColor(TColor colour)
     NewColor = colour;
     showNewColor();
     std::string code;
-    codeOf(NewColor, code);
+    CodeOfDisplayColour(NewColor, code);
     krvMaskEdit->setText(QString::fromStdString(code));
 }
 
@@ -356,7 +348,7 @@ void TMainDlg::SetNewColor(TColor colour)
 std::string TMainDlg::GetNewColorKRV() const
 {
     std::string code;
-    codeOf(NewColor, code);
+    CodeOfDisplayColour(NewColor, code);
     return code;
 }
 
@@ -376,7 +368,7 @@ void TMainDlg::showNewColor()
 void TMainDlg::writeNewColorCode()
 {
     std::string code;
-    if (!codeOf(NewColor, code))
+    if (!CodeOfDisplayColour(NewColor, code))
         throw Exception(notEncodable);
     krvMaskEdit->setText(QString::fromStdString(code));
 }

@@ -12,9 +12,10 @@ answer() {
   "$probe" > "$TAVRIN_REGISTRY_DIR/out" &
   local pid=$!
   local window
-  window=$(timeout 20 xdotool search --sync --name "^Tavrin v2$" | head -n 1)
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  xdotool key --window "$window" "$key"
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "^Tavrin v2$" | head -n 1)
+  # Keys go to the focused window: the dialog closes on the key press.
+  xdotool windowfocus --sync "$window"
+  xdotool key "$key"
   wait "$pid"
   cat "$TAVRIN_REGISTRY_DIR/out"
 }
