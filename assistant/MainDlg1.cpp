@@ -78,10 +78,7 @@ QIcon pageIcon(int page)
 
 QPushButton* addSideButton(QWidget* panel, const char* name, const QString& caption, int top)
 {
-    auto* button = new QPushButton(caption, panel);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(10, top, 94, 25);
-    return button;
+    return AddButton(panel, name, caption, QRect(10, top, 94, 25));
 }
 
 QLabel* addLabel(QWidget* parent, const QString& text, QRect geometry)

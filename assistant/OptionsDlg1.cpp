@@ -29,14 +29,6 @@ const std::string versionForWeb = "2%2E02%2E0312";
 // Shown once per process, after the first OK.
 bool changesNoticeShown = false;
 
-QPushButton* addButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    return button;
-}
-
 } // namespace
 
 TOptionsDlg::TOptionsDlg(QWidget* parent) : TBaseDlg(parent)
@@ -63,23 +55,23 @@ TOptionsDlg::TOptionsDlg(QWidget* parent) : TBaseDlg(parent)
     PageControl1->addTab(optionsPage, QStringLiteral("Options"));
 
     auto* updatesPageWidget = new QWidget;
-    btnUpdates = addButton(updatesPageWidget, "btnUpdates", QStringLiteral("Check for updates...."), QRect(8, 8, 180, 27));
+    btnUpdates = AddButton(updatesPageWidget, "btnUpdates", QStringLiteral("Check for updates...."), QRect(8, 8, 180, 27));
     connect(btnUpdates, &QPushButton::clicked, this, [this] { OpenWebPage(updatesPage); });
     PageControl1->addTab(updatesPageWidget, QStringLiteral("Updates"));
 
     auto* actionsPage = new QWidget;
-    btnFeedback = addButton(actionsPage, "btnFeedback", QStringLiteral("Feedback"), QRect(8, 8, 180, 27));
-    btnRecommend = addButton(actionsPage, "btnRecommend", QStringLiteral("Recommend to a friend"), QRect(8, 42, 180, 27));
-    btnDownload = addButton(actionsPage, "btnDownload", QStringLiteral("Free download of Quorin"), QRect(8, 76, 180, 27));
+    btnFeedback = AddButton(actionsPage, "btnFeedback", QStringLiteral("Feedback"), QRect(8, 8, 180, 27));
+    btnRecommend = AddButton(actionsPage, "btnRecommend", QStringLiteral("Recommend to a friend"), QRect(8, 42, 180, 27));
+    btnDownload = AddButton(actionsPage, "btnDownload", QStringLiteral("Free download of Quorin"), QRect(8, 76, 180, 27));
     connect(btnFeedback, &QPushButton::clicked, this, [this] { OpenWebPage(feedbackPage); });
     connect(btnRecommend, &QPushButton::clicked, this, [this] { OpenWebPage(recommendPage); });
     connect(btnDownload, &QPushButton::clicked, this, [this] { OpenWebPage(downloadPage); });
     PageControl1->addTab(actionsPage, QStringLiteral("Actions"));
 
-    btnOK = addButton(Panel1, "btnOK", QStringLiteral("OK"), QRect(10, 60, 94, 25));
+    btnOK = AddButton(Panel1, "btnOK", QStringLiteral("OK"), QRect(10, 60, 94, 25));
     btnOK->setDefault(true);
-    btnCancel = addButton(Panel1, "btnCancel", QStringLiteral("Cancel"), QRect(10, 92, 94, 25));
-    btnHelp = addButton(Panel1, "btnHelp", QStringLiteral("Help"), QRect(10, 124, 94, 25));
+    btnCancel = AddButton(Panel1, "btnCancel", QStringLiteral("Cancel"), QRect(10, 92, 94, 25));
+    btnHelp = AddButton(Panel1, "btnHelp", QStringLiteral("Help"), QRect(10, 124, 94, 25));
     connect(btnOK, &QPushButton::clicked, this, &TOptionsDlg::OKActionExecute);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, &TOptionsDlg::btnHelpClick);

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 #include "vcl/Graphics.h"
@@ -65,6 +66,9 @@ private:
     QColor brush_;
     QColor pen_;
 };
+
+// A button of a form, with its component name, caption and place.
+QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, QRect geometry);
 
 // Keeps a top-level window above all others, or takes it out of that band,
 // without moving or resizing it.
