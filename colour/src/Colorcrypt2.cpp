@@ -24,20 +24,33 @@ constexpr int wordBits = 20;
 constexpr int stirBits = 3 * wordBits;
 constexpr std::uint32_t wordMask = (1u << wordBits) - 1;
 
+// The three words as one 60-bit value, w0 in the high bits: bit 59 is the
+// first character of the stir's text.
+constexpr std::uint64_t join(std::uint32_t w0, std::uint32_t w1, std::uint32_t w2)
+{
+    return std::uint64_t{w0} << 40 | std::uint64_t{w1} << 20 | w2;
+}
+
+constexpr std::uint32_t wordOf(std::uint64_t joined, int k)
+{
+    return static_cast<std::uint32_t>(joined >> (40 - 20 * k)) & wordMask;
+}
+
+// The 32 XOR rounds on each side of the stir, as one key each.
 struct MixKeys {
-    std::array<std::uint32_t, 3> beforeStir{};
-    std::array<std::uint32_t, 3> afterStir{};
+    std::uint64_t beforeStir = 0;
+    std::uint64_t afterStir = 0;
 };
 
 constexpr MixKeys buildMixKeys()
 {
-    MixKeys keys;
+    std::uint32_t before[3] = {0, 0, 0}, after[3] = {0, 0, 0};
     for (std::size_t r = 0; r < 32; ++r)
         for (std::size_t k = 0; k < 3; ++k) {
-            keys.beforeStir[k] ^= mixTable[(r + k) % mixTable.size()];
-            keys.afterStir[k] ^= mixTable[(2 * r + k) % mixTable.size()];
+            before[k] ^= mixTable[(r + k) % mixTable.size()];
+            after[k] ^= mixTable[(2 * r + k) % mixTable.size()];
         }
-    return keys;
+    return {join(before[0], before[1], before[2]), join(after[0], after[1], after[2])};
 }
 
 constexpr MixKeys mixKeys = buildMixKeys();
@@ -88,15 +101,31 @@ constexpr BytePermutation buildBytePermutation(bool inverse)
 constexpr BytePermutation stirTable = buildBytePermutation(false);
 constexpr BytePermutation unStirTable = buildBytePermutation(true);
 
-void permuteWords(std::uint32_t words[3], const BytePermutation& table)
+inline std::uint64_t permute(std::uint64_t joined, const BytePermutation& table)
 {
-    const std::uint64_t joined = std::uint64_t{words[0]} << 40 | std::uint64_t{words[1]} << 20 | words[2];
     std::uint64_t result = 0;
     for (std::size_t byte = 0; byte < 8; ++byte)
         result |= table[byte][(joined >> (8 * byte)) & 0xFF];
-    words[0] = static_cast<std::uint32_t>(result >> 40) & wordMask;
-    words[1] = static_cast<std::uint32_t>(result >> 20) & wordMask;
-    words[2] = static_cast<std::uint32_t>(result) & wordMask;
+    return result;
+}
+
+inline std::uint64_t encrypt(std::uint64_t joined)
+{
+    return permute(joined ^ mixKeys.beforeStir, stirTable) ^ mixKeys.afterStir;
+}
+
+inline std::uint64_t decrypt(std::uint64_t joined)
+{
+    return permute(joined ^ mixKeys.afterStir, unStirTable) ^ mixKeys.beforeStir;
+}
+
+// Applies a transformation of the joined value to three words in place.
+template <typename Transformation>
+void transformWords(std::uint32_t words[3], Transformation transformation)
+{
+    const std::uint64_t result = transformation(join(words[0], words[1], words[2]));
+    for (int k = 0; k < 3; ++k)
+        words[k] = wordOf(result, k);
 }
 
 // Value of each character as a KRV symbol, -1 for a character that is none.
@@ -137,13 +166,14 @@ constexpr std::array<std::int8_t, 256> buildNormalisedSymbolValues()
 
 constexpr std::array<std::int8_t, 256> normalisedSymbolValues = buildNormalisedSymbolValues();
 
-// Reads the words of a code that has the form of a KRV number and only symbols
-// in its groups, straight from the text; false for any other text.
-inline bool readWellFormedCode(const std::string& code, std::uint32_t (&words)[3])
+// Reads the scrambled words of a code that has the form of a KRV number and
+// only symbols in its groups, straight from the text; false for any other text.
+inline bool readWellFormedCode(const std::string& code, std::uint64_t& joined)
 {
     if (code.size() != 14 || code[4] != '-' || code[9] != '-')
         return false;
     int invalid = 0;
+    std::uint32_t words[3];
     for (std::size_t k = 0; k < 3; ++k) {
         std::uint32_t word = 0;
         for (std::size_t i = 0; i < 4; ++i) {
@@ -153,6 +183,7 @@ inline bool readWellFormedCode(const std::string& code, std::uint32_t (&words)[3
         }
         words[k] = word;
     }
+    joined = join(words[0], words[1], words[2]);
     return invalid >= 0;
 }
 
@@ -347,14 +378,15 @@ void TColorCrypt2::LUVtoKRV(double L, double u, double v, std::string& code)
 {
     try {
         NormalizeToUnsigned(L, u, v);
-        std::uint32_t words[3] = {packShifted(L), packShifted(u), packShifted(v)};
-        EncryptBitFields(words, 2);
-        char text[14];
-        for (int k = 0; k < 3; ++k)
+        const std::uint64_t scrambled = encrypt(join(packShifted(L), packShifted(u), packShifted(v)));
+        code.resize(14);
+        char* text = code.data();
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t word = wordOf(scrambled, k);
             for (int i = 0; i < 4; ++i)
-                text[k * 5 + i] = krvAlphabet[words[k] >> (5 * i) & 0x1F];
+                text[k * 5 + i] = krvAlphabet[word >> (5 * i) & 0x1F];
+        }
         text[4] = text[9] = '-';
-        code.assign(text, sizeof text);
     } catch (...) {
         status = 2;
         code.clear();
@@ -365,11 +397,15 @@ void TColorCrypt2::LUVtoKRV(double L, double u, double v, std::string& code)
 void TColorCrypt2::KRVtoLUV(std::string code, double& L, double& u, double& v)
 {
     try {
-        std::uint32_t words[3] = {0, 0, 0};
-        if (!readWellFormedCode(code, words)) [[unlikely]]
+        std::uint64_t scrambled = 0;
+        if (!readWellFormedCode(code, scrambled)) [[unlikely]] {
+            std::uint32_t words[3] = {0, 0, 0};
             readWordsStepByStep(code, words);
-        DecryptBitFields(words, 2);
-        double values[3] = {unpackShifted(words[0]), unpackShifted(words[1]), unpackShifted(words[2])};
+            scrambled = join(words[0], words[1], words[2]);
+        }
+        const std::uint64_t joined = decrypt(scrambled);
+        double values[3] = {unpackShifted(wordOf(joined, 0)), unpackShifted(wordOf(joined, 1)),
+                            unpackShifted(wordOf(joined, 2))};
         NormalizeToSigned(values[0], values[1], values[2]);
         L = values[0];
         u = values[1];
@@ -447,32 +483,24 @@ void TColorCrypt2::RoundToDecimals(double& a, double& b, double& c, std::uint8_t
     }
 }
 
-void TColorCrypt2::EncryptBitFields(std::uint32_t words[3], int last)
+void TColorCrypt2::EncryptBitFields(std::uint32_t words[3], int /*last*/)
 {
-    for (std::size_t k = 0; k < 3; ++k)
-        words[k] ^= mixKeys.beforeStir[k];
-    StirBits(words, last);
-    for (std::size_t k = 0; k < 3; ++k)
-        words[k] ^= mixKeys.afterStir[k];
+    transformWords(words, encrypt);
 }
 
-void TColorCrypt2::DecryptBitFields(std::uint32_t words[3], int last)
+void TColorCrypt2::DecryptBitFields(std::uint32_t words[3], int /*last*/)
 {
-    for (std::size_t k = 0; k < 3; ++k)
-        words[k] ^= mixKeys.afterStir[k];
-    UnStirBits(words, last);
-    for (std::size_t k = 0; k < 3; ++k)
-        words[k] ^= mixKeys.beforeStir[k];
+    transformWords(words, decrypt);
 }
 
 void TColorCrypt2::StirBits(std::uint32_t words[3], int /*last*/)
 {
-    permuteWords(words, stirTable);
+    transformWords(words, [](std::uint64_t joined) { return permute(joined, stirTable); });
 }
 
 void TColorCrypt2::UnStirBits(std::uint32_t words[3], int /*last*/)
 {
-    permuteWords(words, unStirTable);
+    transformWords(words, [](std::uint64_t joined) { return permute(joined, unStirTable); });
 }
 
 std::string TColorCrypt2::Dec2Bin(std::uint32_t value)
