@@ -1,0 +1,195 @@
+// cadhost: the CAD host program. Runs its verbs in the order given:
+//   -m FOLDER       also look for modules in FOLDER (before the host's own folder)
+//   load MODULE     load a module (entry point acrxEntryPoint)
+//   unload MODULE   unload a module
+//   new             start a new drawing
+//   open FILE       open a drawing (DXF when the name ends in .dxf, else this host's DWG)
+//   save FILE       save the drawing, in the format its name calls for
+//   close           close the drawing (a module whose objects it holds cannot be unloaded before)
+//   list            list the entities of both spaces and the named objects
+//   render FILE     draw model space into an SVG picture
+// Ends with status 1 at the first verb that fails.
+#include "acutads.h"
+#include "acgisvg.h"
+#include "dbapserv.h"
+#include "dbdict.h"
+#include "dbsymtb.h"
+#include "rxregsvc.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool isDxf(const std::string& fileName)
+{
+    return fileName.size() > 4 && (fileName.ends_with(".dxf") || fileName.ends_with(".DXF"));
+}
+
+class HostSession {
+public:
+    ~HostSession()
+    {
+        m_drawing.reset();
+        acrxDynamicLinker->unloadAll();
+    }
+
+    bool run(const std::string& verb, const std::string& argument)
+    {
+        if (verb == "load")
+            return acrxDynamicLinker->loadModule(argument.c_str(), true);
+        if (verb == "unload")
+            return acrxDynamicLinker->unloadModule(argument.c_str(), true);
+        if (verb == "new")
+            return startDrawing(std::make_unique<AcDbDatabase>());
+        if (verb == "close")
+            return needDrawing() && startDrawing(nullptr);
+        if (verb == "open")
+            return open(argument);
+        if (verb == "save")
+            return save(argument);
+        if (verb == "list")
+            return list();
+        if (verb == "render")
+            return render(argument);
+        std::fprintf(stderr, "cadhost: unknown verb %s\n", verb.c_str());
+        return false;
+    }
+
+    static bool takesArgument(const std::string& verb)
+    {
+        return verb == "load" || verb == "unload" || verb == "open" || verb == "save" || verb == "render";
+    }
+
+private:
+    bool startDrawing(std::unique_ptr<AcDbDatabase> drawing)
+    {
+        m_drawing = std::move(drawing);
+        acdbHostApplicationServices()->setWorkingDatabase(m_drawing.get());
+        return true;
+    }
+
+    bool report(Acad::ErrorStatus status, const char* what, const std::string& fileName) const
+    {
+        if (status == Acad::eOk)
+            return true;
+        std::fprintf(stderr, "cadhost: cannot %s %s: %s", what, fileName.c_str(), acadErrorStatusText(status));
+        if (m_drawing != nullptr && !m_drawing->fileErrorText().empty())
+            std::fprintf(stderr, " (%s)", m_drawing->fileErrorText().c_str());
+        std::fputc('\n', stderr);
+        return false;
+    }
+
+    bool open(const std::string& fileName)
+    {
+        auto drawing = std::make_unique<AcDbDatabase>(false);
+        const Acad::ErrorStatus status =
+            isDxf(fileName) ? drawing->dxfIn(fileName.c_str()) : drawing->readDwgFile(fileName.c_str());
+        if (status != Acad::eOk) {
+            std::fprintf(stderr, "cadhost: cannot open %s: %s (%s)\n", fileName.c_str(),
+                         acadErrorStatusText(status), drawing->fileErrorText().c_str());
+            return false;
+        }
+        return startDrawing(std::move(drawing));
+    }
+
+    bool needDrawing() const
+    {
+        if (m_drawing == nullptr)
+            std::fprintf(stderr, "cadhost: no drawing is open\n");
+        return m_drawing != nullptr;
+    }
+
+    bool save(const std::string& fileName)
+    {
+        if (!needDrawing())
+            return false;
+        return report(isDxf(fileName) ? m_drawing->dxfOut(fileName.c_str()) : m_drawing->saveAs(fileName.c_str()),
+                      "save", fileName);
+    }
+
+    bool render(const std::string& fileName)
+    {
+        return needDrawing() && report(acgiSaveSvg(m_drawing.get(), AcDbObjectId(), fileName.c_str()),
+                                       "render", fileName);
+    }
+
+    bool list()
+    {
+        if (!needDrawing())
+            return false;
+        for (const AcDbObjectId& space : {m_drawing->modelSpaceId(), m_drawing->paperSpaceId()})
+            listEntities(space);
+        acutPrintf("\nNamed objects:");
+        listDictionary(m_drawing->namedObjectsDictionaryId(), 1);
+        acutPrintf("\n");
+        return true;
+    }
+
+    static void listEntities(const AcDbObjectId& recordId)
+    {
+        AcDbBlockTableRecord* record = nullptr;
+        if (acdbOpenObject(record, recordId, AcDb::kForRead) != Acad::eOk)
+            return;
+        acutPrintf("\nEntities of %s:", record->name());
+        AcDbBlockTableRecordIterator* iterator = nullptr;
+        record->newIterator(iterator);
+        record->close();
+        std::unique_ptr<AcDbBlockTableRecordIterator> entities(iterator);
+        for (; !entities->done(); entities->step()) {
+            AcDbEntity* entity = nullptr;
+            if (entities->getEntity(entity, AcDb::kForRead) != Acad::eOk)
+                continue;
+            entity->list();
+            entity->close();
+        }
+    }
+
+    static void listDictionary(const AcDbObjectId& dictionaryId, int depth)
+    {
+        AcDbDictionary* dictionary = nullptr;
+        if (acdbOpenObject(dictionary, dictionaryId, AcDb::kForRead) != Acad::eOk)
+            return;
+        std::unique_ptr<AcDbDictionaryIterator> entries(dictionary->newIterator());
+        for (; !entries->done(); entries->next()) {
+            const AcDbObjectId id = entries->objectId();
+            acutPrintf("\n%*s%s: %s %s", 2 * depth, "", entries->name(), id.objectClass()->name(),
+                       id.handle().text().c_str());
+            listDictionary(id, depth + 1);
+        }
+        dictionary->close();
+    }
+
+    std::unique_ptr<AcDbDatabase> m_drawing;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::vector<std::string> searchPath = acrxDynamicLinker->searchPath();
+    std::size_t extraFolders = 0;
+    HostSession session;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& verb = arguments[i];
+        if (verb == "-m" && i + 1 < arguments.size()) {
+            searchPath.insert(searchPath.begin() + static_cast<std::ptrdiff_t>(extraFolders++), arguments[++i]);
+            acrxDynamicLinker->setSearchPath(searchPath);
+            continue;
+        }
+        std::string argument;
+        if (HostSession::takesArgument(verb)) {
+            if (i + 1 >= arguments.size()) {
+                std::fprintf(stderr, "cadhost: %s needs a file name\n", verb.c_str());
+                return 1;
+            }
+            argument = arguments[++i];
+        }
+        if (!session.run(verb, argument))
+            return 1;
+    }
+    return 0;
+}

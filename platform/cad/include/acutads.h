@@ -1,0 +1,17 @@
+// The host's command line as seen by modules: acutPrintf writes to it.
+#pragma once
+
+#include "adesk.h"
+
+#include <functional>
+#include <string>
+
+// Formats like printf and writes the text to the host's command line; returns
+// the number of characters written.
+CADHOST_API int acutPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Where the command-line text goes. The default writes to standard output; a
+// test installs a sink that collects it.
+using AcutPrintSink = std::function<void(const std::string& text)>;
+// Installs a sink and returns the previous one; an empty sink restores the default.
+CADHOST_API AcutPrintSink acutSetPrintSink(AcutPrintSink sink);

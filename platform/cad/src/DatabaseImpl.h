@@ -1,0 +1,94 @@
+// The inside of a database: the table of identifiers and objects by handle,
+// and the private state of objects that only the host's own code touches.
+#pragma once
+
+#include "dbmain.h"
+
+#include "UndoLog.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+// What an identifier points at: one per handle of a database, alive as long
+// as the database. object is null for a handle whose object is still to come.
+struct AcDbStub {
+    AcDbDatabase* database = nullptr;
+    AcDbHandle handle;
+    AcDbObject* object = nullptr;
+};
+
+// The private state of AcDbObject, for the host's database code.
+struct AcDbObjectAccess {
+    static AcDbStub* stub(const AcDbObject& object) { return object.m_stub; }
+    static void attach(AcDbObject& object, AcDbStub* stub) { object.m_stub = stub; }
+    static void setErased(AcDbObject& object, bool erased) { object.m_erased = erased; }
+    static void setOwner(AcDbObject& object, const AcDbObjectId& owner) { object.m_ownerId = owner; }
+    static bool isOpen(const AcDbObject& object) { return object.m_writer || object.m_readers > 0; }
+    static bool isOpenForWrite(const AcDbObject& object) { return object.m_writer; }
+    static void addReader(AcDbObject& object) { ++object.m_readers; }
+    static void openForWrite(AcDbObject& object)
+    {
+        object.m_writer = true;
+        object.m_undoRecorded = false;
+    }
+    // Opens for write without an undo record (the host restoring a state).
+    static void beginRestore(AcDbObject& object)
+    {
+        object.m_writer = true;
+        object.m_undoRecorded = true;
+    }
+    static void endRestore(AcDbObject& object)
+    {
+        object.m_writer = false;
+        object.m_undoRecorded = false;
+    }
+    // A newly added object: open for write, its creation being its undo record.
+    static void openAsNew(AcDbObject& object)
+    {
+        object.m_writer = true;
+        object.m_undoRecorded = true;
+    }
+};
+
+struct AcDbDatabase::Impl {
+    explicit Impl(AcDbDatabase& database);
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl();
+
+    // The identifier of a handle; with create a new one without object.
+    AcDbObjectId idFor(const AcDbHandle& handle, bool create);
+    // Gives the object (in no database yet) the next handle.
+    AcDbObjectId add(AcDbObject* object);
+    // Puts an object read from a file behind the identifier of its handle.
+    void adopt(const AcDbObjectId& id, AcDbObject* object);
+    // Deletes every object and identifier.
+    void clear();
+    bool empty() const { return stubs.empty(); }
+    void buildDefaultDrawing();
+
+    AcDbDatabase& self;
+    std::map<AcDbHandle, std::unique_ptr<AcDbStub>> stubs;
+    AcDbHandle handseed{1};
+    AcDbObjectId blockTable;
+    AcDbObjectId namedObjects;
+    bool tilemode = true;
+    cadhost::UndoLog undo;
+    std::string filename;
+    std::string fileError;
+};
+
+namespace cadhost {
+
+// The object behind an identifier, without opening it (host use only).
+inline AcDbObject* objectOf(const AcDbObjectId& id) { return id.isNull() ? nullptr : id.stub()->object; }
+
+// The live or erased record of that name among the records (no read assertion).
+AcDbObjectId findRecordId(const std::vector<AcDbObjectId>& records, const char* name, bool getErased);
+
+// A new object of the same class with the same data, through a DWG filer of
+// that kind; nullptr when the class cannot make objects or reading fails.
+AcDbObject* copyObject(const AcDbObject& original, AcDb::FilerType filerType);
+
+} // namespace cadhost

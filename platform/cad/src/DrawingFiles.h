@@ -1,0 +1,17 @@
+// Reading and writing whole drawings: this host's DWG format and DXF. Readers
+// fill an empty database; writers put the file in place whole or not at all.
+// On failure the message tells what went wrong and where.
+#pragma once
+
+#include "dbmain.h"
+
+#include <string>
+
+namespace cadhost {
+
+Acad::ErrorStatus readDwgDrawing(AcDbDatabase& database, const std::string& path, std::string& message);
+Acad::ErrorStatus writeDwgDrawing(AcDbDatabase& database, const std::string& path, std::string& message);
+Acad::ErrorStatus readDxfDrawing(AcDbDatabase& database, const std::string& path, std::string& message);
+Acad::ErrorStatus writeDxfDrawing(AcDbDatabase& database, const std::string& path, std::string& message);
+
+} // namespace cadhost

@@ -1,0 +1,99 @@
+#include "DrawingRecords.h"
+
+#include "DatabaseImpl.h"
+
+#include <memory>
+
+namespace cadhost {
+
+namespace {
+
+// Reads the stored data into the object. Data the object leaves unread means
+// it did not understand the record: it asks for a proxy, which keeps all of it.
+Acad::ErrorStatus readStored(AcDbObject& object, const StoredObject& stored, AcDbDatabase& database,
+                             std::string& filerMessage)
+{
+    Acad::ErrorStatus status;
+    bool allRead;
+    if (stored.inDxf) {
+        AcDbDxfListFiler filer(stored.dxfData, AcDb::kFileFiler, &database);
+        status = object.dxfInFields(&filer);
+        filerMessage = filer.errorMessage();
+        allRead = filer.atEOF();
+    } else {
+        AcDbDwgStreamFiler filer(stored.dwgData, AcDb::kFileFiler, &database);
+        status = object.dwgInFields(&filer);
+        allRead = filer.atEnd();
+    }
+    return status == Acad::eOk && !allRead ? Acad::eMakeMeProxy : status;
+}
+
+std::unique_ptr<AcDbObject> makeProxy(const StoredObject& stored)
+{
+    if (stored.storedClass.isEntity) {
+        auto proxy = std::make_unique<AcDbProxyEntity>();
+        proxy->proxyData().setOriginalClass(stored.storedClass);
+        return proxy;
+    }
+    auto proxy = std::make_unique<AcDbProxyObject>();
+    proxy->proxyData().setOriginalClass(stored.storedClass);
+    return proxy;
+}
+
+} // namespace
+
+std::string describe(const AcDbObjectId& id, const std::string& className)
+{
+    return "object " + id.handle().text() + " of class " + className;
+}
+
+std::string unreadable(const AcDbObjectId& id, Acad::ErrorStatus status)
+{
+    const AcRxClass* aClass = id.objectClass();
+    return describe(id, aClass != nullptr ? aClass->name() : "?") + " cannot be read: " + acadErrorStatusText(status);
+}
+
+Acad::ErrorStatus materialize(AcDbDatabase& database, const StoredObject& stored, std::string& message)
+{
+    const AcRxClass* loaded = acrxFindClass(stored.storedClass.name.c_str());
+    AcRxObject* made = loaded != nullptr ? loaded->create() : nullptr;
+    std::unique_ptr<AcDbObject> object(AcDbObject::cast(made));
+    if (object == nullptr)
+        delete made;
+    std::string filerMessage;
+    Acad::ErrorStatus status = Acad::eMakeMeProxy;
+    if (object != nullptr)
+        status = readStored(*object, stored, database, filerMessage);
+    if (status == Acad::eMakeMeProxy) {
+        object = makeProxy(stored);
+        status = readStored(*object, stored, database, filerMessage);
+    }
+    if (status != Acad::eOk) {
+        message = describe(stored.id, stored.storedClass.name) + ": " + acadErrorStatusText(status);
+        if (!filerMessage.empty())
+            message += " (" + filerMessage + ")";
+        return status;
+    }
+    database.impl().adopt(stored.id, object.release());
+    return Acad::eOk;
+}
+
+const AcDbProxyData* proxyDataOf(const AcDbObject& object)
+{
+    if (const auto* proxy = AcDbProxyObject::cast(&object))
+        return &proxy->proxyData();
+    if (const auto* proxy = AcDbProxyEntity::cast(&object))
+        return &proxy->proxyData();
+    return nullptr;
+}
+
+AcDbProxyClassInfo storedClassOf(const AcDbObject& object)
+{
+    if (const AcDbProxyData* data = proxyDataOf(object))
+        return data->originalClass();
+    const AcRxClass* aClass = object.isA();
+    return {aClass->name(), aClass->dxfName(), aClass->appName(), aClass->proxyFlags(),
+            object.isKindOf(AcDbEntity::desc())};
+}
+
+} // namespace cadhost

@@ -1,0 +1,81 @@
+// What the DWG and DXF drawing files share: objects as stored records, built
+// back into objects of their classes or kept as proxies.
+#pragma once
+
+#include "dbproxy.h"
+
+#include "FileAccess.h"
+
+#include <string>
+#include <vector>
+
+namespace cadhost {
+
+// One object as a drawing file stores it: its class, and either its DWG data
+// or the groups of its DXF record (after the record's type group).
+struct StoredObject {
+    AcDbObjectId id;
+    AcDbProxyClassInfo storedClass;
+    bool inDxf = false;
+    std::vector<Adesk::UInt8> dwgData;
+    AcDbDxfItemList dxfData;
+};
+
+// Builds the object and puts it behind its identifier: an object of its class
+// when that class is loaded and reads all the data, a proxy keeping the data
+// when the class is missing, asks for one (eMakeMeProxy) or leaves data unread.
+// Any other failure of the class to read its data is the result, with a message.
+Acad::ErrorStatus materialize(AcDbDatabase& database, const StoredObject& stored, std::string& message);
+
+// The class a drawing file records for an object: a proxy's original class.
+AcDbProxyClassInfo storedClassOf(const AcDbObject& object);
+
+// The kept data of a proxy; null for any other object.
+const AcDbProxyData* proxyDataOf(const AcDbObject& object);
+
+// An object opened for read for as long as the scope lasts.
+class ReadAccess {
+public:
+    explicit ReadAccess(const AcDbObjectId& id) { m_status = acdbOpenObject(m_object, id, AcDb::kForRead); }
+    ReadAccess(const ReadAccess&) = delete;
+    ReadAccess& operator=(const ReadAccess&) = delete;
+    ~ReadAccess()
+    {
+        if (m_object != nullptr)
+            m_object->close();
+    }
+    Acad::ErrorStatus status() const { return m_status; }
+    AcDbObject* object() const { return m_object; }
+
+private:
+    AcDbObject* m_object = nullptr;
+    Acad::ErrorStatus m_status;
+};
+
+// A drawing file read whole by a Reader (constructed with the database and the
+// message, then read(content)), or made whole by a Writer (write(content)) and
+// put in place whole.
+template <class Reader>
+Acad::ErrorStatus readDrawingWith(AcDbDatabase& database, const std::string& path, std::string& message)
+{
+    std::string content;
+    if (const Acad::ErrorStatus status = readWholeFile(path, content, message); status != Acad::eOk)
+        return status;
+    return Reader(database, message).read(content);
+}
+
+template <class Writer>
+Acad::ErrorStatus writeDrawingWith(AcDbDatabase& database, const std::string& path, std::string& message)
+{
+    std::string content;
+    if (const Acad::ErrorStatus status = Writer(database, message).write(content); status != Acad::eOk)
+        return status;
+    return writeFileAtomically(path, content, message);
+}
+
+// "object 2F of class AcDbCircle"
+std::string describe(const AcDbObjectId& id, const std::string& className);
+// "object 2F of class AcDbCircle cannot be read: eWasOpenedForWrite"
+std::string unreadable(const AcDbObjectId& id, Acad::ErrorStatus status);
+
+} // namespace cadhost

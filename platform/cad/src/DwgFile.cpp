@@ -1,0 +1,234 @@
+// The DWG drawing file of this host:
+//   8 bytes   "CHDWG\r\n\x1a"
+//   items of a DWG stream filer:
+//     UInt16 file format version (1), Int16 drawing version, Int16 maintenance release,
+//     handle of the next free handle, handles of the block table and of the
+//     named-object dictionary, Bool tile mode,
+//     UInt32 number of classes, per class: String name, String DXF name,
+//       String application, Int32 proxy flags, Bool entity,
+//     UInt32 number of objects, per object: handle, UInt32 class index,
+//       Int8 data kind (0 the object's DWG data, 1 the text of its DXF groups),
+//       binary chunk of the data
+//   4 bytes   CRC-32 of all bytes before, little-endian.
+#include "DrawingFiles.h"
+
+#include "DatabaseImpl.h"
+#include "DrawingRecords.h"
+#include "DxfText.h"
+#include "FileAccess.h"
+
+#include <map>
+
+namespace cadhost {
+
+namespace {
+
+constexpr char kMagic[8] = {'C', 'H', 'D', 'W', 'G', '\r', '\n', '\x1a'};
+constexpr Adesk::UInt16 kFormatVersion = 1;
+enum DataKind : Adesk::Int8 { kDwgData = 0, kDxfData = 1 };
+
+std::string bytesOf(const std::vector<Adesk::UInt8>& data) { return {data.begin(), data.end()}; }
+
+std::vector<Adesk::UInt8> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+class DwgWriter {
+public:
+    DwgWriter(AcDbDatabase& database, std::string& message) : m_database(database), m_message(message) {}
+
+    Acad::ErrorStatus write(std::string& content)
+    {
+        AcDbDatabase::Impl& impl = m_database.impl();
+        std::vector<std::pair<AcDbObjectId, std::vector<Adesk::UInt8>>> records;
+        std::vector<Adesk::UInt32> classIndices;
+        std::vector<DataKind> kinds;
+        for (const auto& [handle, stub] : impl.stubs) {
+            if (stub->object == nullptr || stub->object->isErased())
+                continue;
+            const AcDbObjectId id(stub.get());
+            ReadAccess access(id);
+            if (access.status() != Acad::eOk) {
+                m_message = unreadable(id, access.status());
+                return access.status();
+            }
+            DataKind kind = kDwgData;
+            std::vector<Adesk::UInt8> data;
+            if (const Acad::ErrorStatus status = dataOf(*access.object(), kind, data); status != Acad::eOk) {
+                m_message = describe(id, storedClassOf(*access.object()).name) + ": " + acadErrorStatusText(status);
+                return status;
+            }
+            records.emplace_back(id, std::move(data));
+            classIndices.push_back(classIndex(storedClassOf(*access.object())));
+            kinds.push_back(kind);
+        }
+
+        AcDbDwgStreamFiler filer(AcDb::kFileFiler, &m_database);
+        filer.writeUInt16(kFormatVersion);
+        filer.writeInt16(AcDb::kDHL_CURRENT);
+        filer.writeInt16(AcDb::kMReleaseCurrent);
+        filer.writeAcDbHandle(impl.handseed);
+        filer.writeAcDbHandle(impl.blockTable.handle());
+        filer.writeAcDbHandle(impl.namedObjects.handle());
+        filer.writeBool(impl.tilemode);
+        filer.writeUInt32(static_cast<Adesk::UInt32>(m_classes.size()));
+        for (const AcDbProxyClassInfo& info : m_classes) {
+            filer.writeString(info.name);
+            filer.writeString(info.dxfName);
+            filer.writeString(info.appName);
+            filer.writeInt32(info.proxyFlags);
+            filer.writeBool(info.isEntity);
+        }
+        filer.writeUInt32(static_cast<Adesk::UInt32>(records.size()));
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            filer.writeAcDbHandle(records[i].first.handle());
+            filer.writeUInt32(classIndices[i]);
+            filer.writeInt8(kinds[i]);
+            filer.writeBinaryChunk(records[i].second);
+        }
+        content.assign(kMagic, sizeof kMagic);
+        content += bytesOf(filer.data());
+        const unsigned long crc = crc32Of(content);
+        for (int shift = 0; shift < 32; shift += 8)
+            content += static_cast<char>((crc >> shift) & 0xFF);
+        return filer.filerStatus();
+    }
+
+private:
+    Acad::ErrorStatus dataOf(const AcDbObject& object, DataKind& kind, std::vector<Adesk::UInt8>& data)
+    {
+        if (const AcDbProxyData* proxy = proxyDataOf(object); proxy != nullptr && proxy->isFromDxf()) {
+            kind = kDxfData;
+            data = bytesOf(acdbDxfGroupsText(proxy->dxfData()));
+            return Acad::eOk;
+        }
+        AcDbDwgStreamFiler filer(AcDb::kFileFiler, &m_database);
+        const Acad::ErrorStatus status = object.dwgOutFields(&filer);
+        data = filer.data();
+        return status;
+    }
+
+    Adesk::UInt32 classIndex(const AcDbProxyClassInfo& info)
+    {
+        const auto [found, added] = m_classIndex.emplace(info.name, static_cast<Adesk::UInt32>(m_classes.size()));
+        if (added)
+            m_classes.push_back(info);
+        return found->second;
+    }
+
+    AcDbDatabase& m_database;
+    std::string& m_message;
+    std::vector<AcDbProxyClassInfo> m_classes;
+    std::map<std::string, Adesk::UInt32> m_classIndex;
+};
+
+class DwgReader {
+public:
+    DwgReader(AcDbDatabase& database, std::string& message) : m_database(database), m_message(message) {}
+
+    Acad::ErrorStatus read(const std::string& content)
+    {
+        if (content.size() < sizeof kMagic + 4 || content.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
+            return fail(Acad::eNotADrawingFile, "not a drawing file of this host");
+        const std::string body = content.substr(0, content.size() - 4);
+        unsigned long stored = 0;
+        for (int i = 0; i < 4; ++i)
+            stored |= static_cast<unsigned long>(static_cast<unsigned char>(content[body.size() + i])) << (8 * i);
+        if (stored != crc32Of(body))
+            return fail(Acad::eDrawingFileCorrupt, "the drawing file is damaged (checksum mismatch)");
+
+        AcDbDwgStreamFiler filer(bytesOf(body.substr(sizeof kMagic)), AcDb::kFileFiler, &m_database);
+        Adesk::UInt16 format = 0;
+        Adesk::Int16 version = 0;
+        Adesk::Int16 release = 0;
+        filer.readUInt16(&format);
+        if (filer.filerStatus() == Acad::eOk && format > kFormatVersion)
+            return fail(Acad::eUnsupportedFileVersion, "the drawing was written in a newer file format");
+        filer.readInt16(&version);
+        filer.readInt16(&release);
+        AcDbHandle handseed, blockTable, namedObjects;
+        bool tilemode = true;
+        filer.readAcDbHandle(&handseed);
+        filer.readAcDbHandle(&blockTable);
+        filer.readAcDbHandle(&namedObjects);
+        filer.readBool(&tilemode);
+        std::vector<AcDbProxyClassInfo> classes(readCount(filer));
+        for (AcDbProxyClassInfo& info : classes) {
+            filer.readString(&info.name);
+            filer.readString(&info.dxfName);
+            filer.readString(&info.appName);
+            filer.readInt32(&info.proxyFlags);
+            filer.readBool(&info.isEntity);
+        }
+        AcDbDatabase::Impl& impl = m_database.impl();
+        std::vector<StoredObject> objects(readCount(filer));
+        for (StoredObject& object : objects) {
+            AcDbHandle handle;
+            Adesk::UInt32 classIndex = 0;
+            Adesk::Int8 kind = kDwgData;
+            filer.readAcDbHandle(&handle);
+            filer.readUInt32(&classIndex);
+            filer.readInt8(&kind);
+            filer.readBinaryChunk(&object.dwgData);
+            if (filer.filerStatus() != Acad::eOk)
+                break;
+            if (handle.isNull() || classIndex >= classes.size() || !impl.idFor(handle, false).isNull())
+                return fail(Acad::eDrawingFileCorrupt, "the drawing file holds a damaged object record");
+            object.id = impl.idFor(handle, true);
+            object.storedClass = classes[classIndex];
+            if (kind == kDxfData && !decodeDxf(object))
+                return Acad::eDrawingFileCorrupt;
+        }
+        if (filer.filerStatus() != Acad::eOk)
+            return fail(Acad::eDrawingFileCorrupt, "the drawing file ends early or is damaged");
+        for (const StoredObject& object : objects)
+            if (const Acad::ErrorStatus status = materialize(m_database, object, m_message); status != Acad::eOk)
+                return status;
+        if (handseed > impl.handseed)
+            impl.handseed = handseed;
+        impl.tilemode = tilemode;
+        impl.blockTable = impl.idFor(blockTable, false);
+        impl.namedObjects = impl.idFor(namedObjects, false);
+        return Acad::eOk;
+    }
+
+private:
+    // A count read from the stream, limited by what the stream can hold.
+    static std::size_t readCount(AcDbDwgStreamFiler& filer)
+    {
+        Adesk::UInt32 count = 0;
+        filer.readUInt32(&count);
+        return std::min<std::size_t>(count, filer.data().size());
+    }
+
+    bool decodeDxf(StoredObject& object)
+    {
+        std::string error;
+        object.inDxf = true;
+        if (acdbReadDxfGroups(bytesOf(object.dwgData), object.dxfData, error))
+            return true;
+        m_message = describe(object.id, object.storedClass.name) + ": " + error;
+        return false;
+    }
+
+    Acad::ErrorStatus fail(Acad::ErrorStatus status, const std::string& message)
+    {
+        m_message = message;
+        return status;
+    }
+
+    AcDbDatabase& m_database;
+    std::string& m_message;
+};
+
+} // namespace
+
+Acad::ErrorStatus readDwgDrawing(AcDbDatabase& database, const std::string& path, std::string& message)
+{
+    return readDrawingWith<DwgReader>(database, path, message);
+}
+
+Acad::ErrorStatus writeDwgDrawing(AcDbDatabase& database, const std::string& path, std::string& message)
+{
+    return writeDrawingWith<DwgWriter>(database, path, message);
+}
+
+} // namespace cadhost

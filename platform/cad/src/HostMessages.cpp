@@ -1,0 +1,81 @@
+// What the host shows a person through its seams: the command line and the
+// message of a stop.
+#include "acadstrc.h"
+#include "acutads.h"
+#include "rxobject.h"
+
+#include "Formatting.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+AcutPrintSink& printSink()
+{
+    static AcutPrintSink sink;
+    return sink;
+}
+
+AcRxAbortHandler& abortHandler()
+{
+    static AcRxAbortHandler handler;
+    return handler;
+}
+
+} // namespace
+
+int acutPrintf(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string text = cadhost::formatList(format, arguments);
+    va_end(arguments);
+    if (printSink())
+        printSink()(text);
+    else {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+    }
+    return static_cast<int>(text.size());
+}
+
+AcutPrintSink acutSetPrintSink(AcutPrintSink sink)
+{
+    AcutPrintSink previous = std::move(printSink());
+    printSink() = std::move(sink);
+    return previous;
+}
+
+void acrx_abort(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string message = cadhost::formatList(format, arguments);
+    va_end(arguments);
+    if (abortHandler())
+        abortHandler()(message);
+    else
+        std::fprintf(stderr, "%s\n", message.c_str());
+    std::abort();
+}
+
+AcRxAbortHandler acrxSetAbortHandler(AcRxAbortHandler handler)
+{
+    AcRxAbortHandler previous = std::move(abortHandler());
+    abortHandler() = std::move(handler);
+    return previous;
+}
+
+const char* acadErrorStatusText(Acad::ErrorStatus status)
+{
+    switch (status) {
+#define CADHOST_ERROR_STATUS_NAME(name, value)                                                     \
+    case Acad::name:                                                                               \
+        return #name;
+        CADHOST_ERROR_STATUS_LIST(CADHOST_ERROR_STATUS_NAME)
+#undef CADHOST_ERROR_STATUS_NAME
+    }
+    return "eUnknownStatus";
+}

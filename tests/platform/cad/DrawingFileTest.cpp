@@ -1,0 +1,289 @@
+#include "CadTestSupport.h"
+#include "SampleDrawing.h"
+#include "TestMarker.h"
+
+#include "dbdict.h"
+#include "dbents.h"
+#include "dbproxy.h"
+#include "dbsymtb.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+enum class Format { kDwg, kDxf };
+
+void PrintTo(Format format, std::ostream* out) { *out << (format == Format::kDwg ? "DWG" : "DXF"); }
+
+Acad::ErrorStatus save(AcDbDatabase& database, const std::string& path, Format format)
+{
+    return format == Format::kDwg ? database.saveAs(path.c_str()) : database.dxfOut(path.c_str());
+}
+
+Acad::ErrorStatus open(AcDbDatabase& database, const std::string& path, Format format)
+{
+    return format == Format::kDwg ? database.readDwgFile(path.c_str()) : database.dxfIn(path.c_str());
+}
+
+std::string contentOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void replaceContent(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+const char* extensionOf(Format format) { return format == Format::kDwg ? "dwg" : "dxf"; }
+
+class DrawingFile : public testing::TestWithParam<Format> {
+protected:
+    std::string file(const char* name) const { return folder.file(std::string(name) + "." + extensionOf(GetParam())); }
+
+    TestMarkerRegistration registration;
+    cadtest::TempFolder folder;
+};
+
+TEST_P(DrawingFile, SavedDrawingOpensAsItWas)
+{
+    AcDbDatabase original;
+    cadtest::fillSampleDrawing(original);
+    ASSERT_EQ(Acad::eOk, save(original, file("sample"), GetParam())) << original.fileErrorText();
+
+    AcDbDatabase reopened(false);
+    ASSERT_EQ(Acad::eOk, open(reopened, file("sample"), GetParam())) << reopened.fileErrorText();
+    EXPECT_EQ(cadtest::describeDrawing(original), cadtest::describeDrawing(reopened));
+    EXPECT_EQ(file("sample"), reopened.filename());
+    EXPECT_FALSE(original.handseed() > reopened.handseed());
+}
+
+TEST_P(DrawingFile, ErasedObjectsAreNotSaved)
+{
+    AcDbDatabase original;
+    cadtest::fillSampleDrawing(original);
+    save(original, file("sample"), GetParam());
+    AcDbDatabase reopened(false);
+    open(reopened, file("sample"), GetParam());
+    AcDbBlockTableRecord* space = nullptr;
+    acdbOpenObject(space, reopened.modelSpaceId(), AcDb::kForRead);
+    for (const AcDbObjectId& id : space->entityIds())
+        EXPECT_FALSE(id.isErased());
+    EXPECT_EQ(4u, space->entityIds().size());
+    space->close();
+}
+
+TEST_P(DrawingFile, DrawingOpensOnlyIntoAnEmptyDatabase)
+{
+    AcDbDatabase original;
+    save(original, file("empty"), GetParam());
+    AcDbDatabase busy;
+    EXPECT_EQ(Acad::eDatabaseNotEmpty, open(busy, file("empty"), GetParam()));
+    EXPECT_FALSE(busy.modelSpaceId().isNull());
+}
+
+TEST_P(DrawingFile, FailedSaveLeavesTheOldFileAndNoTrace)
+{
+    AcDbDatabase database;
+    cadtest::fillSampleDrawing(database);
+    ASSERT_EQ(Acad::eOk, save(database, file("kept"), GetParam()));
+    const std::string before = contentOf(file("kept"));
+
+    AcDbBlockTableRecord* space = nullptr;
+    acdbOpenObject(space, database.modelSpaceId(), AcDb::kForWrite);
+    auto* circle = new AcDbCircle(AcGePoint3d(7, 7, 7), AcGeVector3d::kZAxis, 7);
+    space->appendAcDbEntity(circle);
+    space->close();
+    EXPECT_EQ(Acad::eWasOpenedForWrite, save(database, file("kept"), GetParam()));
+    EXPECT_NE(std::string::npos, database.fileErrorText().find("cannot be read"));
+    circle->close();
+
+    EXPECT_EQ(before, contentOf(file("kept")));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder.path()), {}));
+    EXPECT_EQ(Acad::eFileAccessErr, save(database, folder.file("missing/folder.dwg"), GetParam()));
+}
+
+TEST_P(DrawingFile, MissingFileIsReported)
+{
+    AcDbDatabase database(false);
+    EXPECT_EQ(Acad::eFileNotFound, open(database, file("absent"), GetParam()));
+    EXPECT_FALSE(database.fileErrorText().empty());
+}
+
+TEST_P(DrawingFile, ObjectsOfAClassThatIsNotLoadedComeBackWhole)
+{
+    AcDbDatabase original;
+    cadtest::fillSampleDrawing(original);
+    save(original, file("sample"), GetParam());
+    const std::vector<std::string> expected = cadtest::describeDrawing(original);
+
+    deleteAcRxClass(TestMarker::desc());
+    TestMarker::gpDesc = nullptr;
+    {
+        AcDbDatabase withProxy(false);
+        ASSERT_EQ(Acad::eOk, open(withProxy, file("sample"), GetParam())) << withProxy.fileErrorText();
+        const std::string marker = cadtest::describeDrawing(withProxy).back();
+        EXPECT_EQ(0u, marker.find("/TEST_DICTIONARY/MARKER AcDbProxyObject ")) << marker;
+        EXPECT_NE(std::string::npos, marker.find("keeping TestMarker")) << marker;
+        ASSERT_EQ(Acad::eOk, save(withProxy, file("resaved"), GetParam())) << withProxy.fileErrorText();
+    }
+    TestMarker::rxInit();
+    AcDbDatabase reopened(false);
+    ASSERT_EQ(Acad::eOk, open(reopened, file("resaved"), GetParam())) << reopened.fileErrorText();
+    EXPECT_EQ(expected, cadtest::describeDrawing(reopened));
+}
+
+TEST_P(DrawingFile, NewerObjectVersionsAreKeptAsProxies)
+{
+    AcDbDatabase original;
+    cadtest::fillSampleDrawing(original);
+    TestMarker::writtenVersion = 2;
+    save(original, file("newer"), GetParam());
+    TestMarker::writtenVersion = 1;
+    {
+        AcDbDatabase older(false);
+        ASSERT_EQ(Acad::eOk, open(older, file("newer"), GetParam())) << older.fileErrorText();
+        const std::vector<std::string> described = cadtest::describeDrawing(older);
+        EXPECT_NE(std::string::npos, described.back().find("AcDbProxyObject"));
+        save(older, file("through-older"), GetParam());
+    }
+    TestMarker::newestReadVersion = 2;
+    AcDbDatabase newer(false);
+    const Acad::ErrorStatus status = open(newer, file("through-older"), GetParam());
+    TestMarker::newestReadVersion = 1;
+    ASSERT_EQ(Acad::eOk, status) << newer.fileErrorText();
+    EXPECT_EQ(cadtest::describeDrawing(original), cadtest::describeDrawing(newer));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, DrawingFile, testing::Values(Format::kDwg, Format::kDxf),
+                         [](const testing::TestParamInfo<Format>& param) {
+                             return param.param == Format::kDwg ? "Dwg" : "Dxf";
+                         });
+
+class DrawingFormats : public testing::Test {
+protected:
+    TestMarkerRegistration registration;
+    cadtest::TempFolder folder;
+};
+
+TEST_F(DrawingFormats, DrawingsPassFromOneFormatToTheOther)
+{
+    AcDbDatabase original;
+    cadtest::fillSampleDrawing(original);
+    original.dxfOut(folder.file("a.dxf").c_str());
+    AcDbDatabase fromDxf(false);
+    ASSERT_EQ(Acad::eOk, fromDxf.dxfIn(folder.file("a.dxf").c_str()));
+    fromDxf.saveAs(folder.file("b.dwg").c_str());
+    AcDbDatabase fromDwg(false);
+    ASSERT_EQ(Acad::eOk, fromDwg.readDwgFile(folder.file("b.dwg").c_str()));
+    EXPECT_EQ(cadtest::describeDrawing(original), cadtest::describeDrawing(fromDwg));
+}
+
+TEST_F(DrawingFormats, ProxyFromADxfFilePassesThroughADwgFile)
+{
+    AcDbDatabase original;
+    cadtest::fillSampleDrawing(original);
+    original.dxfOut(folder.file("a.dxf").c_str());
+    const std::vector<std::string> expected = cadtest::describeDrawing(original);
+    deleteAcRxClass(TestMarker::desc());
+    TestMarker::gpDesc = nullptr;
+    {
+        AcDbDatabase withProxy(false);
+        ASSERT_EQ(Acad::eOk, withProxy.dxfIn(folder.file("a.dxf").c_str()));
+        ASSERT_EQ(Acad::eOk, withProxy.saveAs(folder.file("b.dwg").c_str())) << withProxy.fileErrorText();
+    }
+    TestMarker::rxInit();
+    AcDbDatabase reopened(false);
+    ASSERT_EQ(Acad::eOk, reopened.readDwgFile(folder.file("b.dwg").c_str())) << reopened.fileErrorText();
+    EXPECT_EQ(expected, cadtest::describeDrawing(reopened));
+}
+
+TEST_F(DrawingFormats, ProxyFromADwgFileCannotBeWrittenAsDxf)
+{
+    AcDbDatabase original;
+    cadtest::fillSampleDrawing(original);
+    original.saveAs(folder.file("a.dwg").c_str());
+    deleteAcRxClass(TestMarker::desc());
+    TestMarker::gpDesc = nullptr;
+    {
+        AcDbDatabase withProxy(false);
+        ASSERT_EQ(Acad::eOk, withProxy.readDwgFile(folder.file("a.dwg").c_str()));
+        EXPECT_EQ(Acad::eCannotSaveProxyInThisFormat, withProxy.dxfOut(folder.file("b.dxf").c_str()));
+        EXPECT_NE(std::string::npos, withProxy.fileErrorText().find("save it as DWG"));
+        EXPECT_FALSE(std::filesystem::exists(folder.file("b.dxf")));
+    }
+    TestMarker::rxInit();
+}
+
+TEST_F(DrawingFormats, ObjectsThatLeaveTheirDataUnreadBecomeProxies)
+{
+    AcDbDatabase original;
+    cadtest::fillSampleDrawing(original);
+    original.dxfOut(folder.file("a.dxf").c_str());
+    std::string content = contentOf(folder.file("a.dxf"));
+    const std::size_t marker = content.find("100\nTestMarker\n");
+    ASSERT_NE(std::string::npos, marker);
+    content.replace(marker, 15, "100\nTestMarkex\n");
+    replaceContent(folder.file("a.dxf"), content);
+
+    AcDbDatabase reopened(false);
+    ASSERT_EQ(Acad::eOk, reopened.dxfIn(folder.file("a.dxf").c_str())) << reopened.fileErrorText();
+    const std::string described = cadtest::describeDrawing(reopened).back();
+    EXPECT_NE(std::string::npos, described.find("AcDbProxyObject")) << described;
+    EXPECT_NE(std::string::npos, described.find("keeping TestMarker")) << described;
+    reopened.dxfOut(folder.file("b.dxf").c_str());
+    EXPECT_NE(std::string::npos, contentOf(folder.file("b.dxf")).find("\nTestMarkex\n 70\n1\n 71\n-42\n"));
+}
+
+TEST_F(DrawingFormats, DamagedDwgFilesAreRefused)
+{
+    AcDbDatabase original;
+    cadtest::fillSampleDrawing(original);
+    original.saveAs(folder.file("a.dwg").c_str());
+    std::string content = contentOf(folder.file("a.dwg"));
+    content[content.size() / 2] = static_cast<char>(content[content.size() / 2] ^ 0x10);
+    replaceContent(folder.file("a.dwg"), content);
+    AcDbDatabase damaged(false);
+    EXPECT_EQ(Acad::eDrawingFileCorrupt, damaged.readDwgFile(folder.file("a.dwg").c_str()));
+    EXPECT_TRUE(damaged.modelSpaceId().isNull());
+
+    replaceContent(folder.file("text.dwg"), "  0\nSECTION\n");
+    EXPECT_EQ(Acad::eNotADrawingFile, damaged.readDwgFile(folder.file("text.dwg").c_str()));
+}
+
+TEST_F(DrawingFormats, BrokenDxfFilesAreRefusedWithTheLine)
+{
+    replaceContent(folder.file("broken.dxf"), "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n 40\nwide\n");
+    AcDbDatabase database(false);
+    EXPECT_EQ(Acad::eNotADrawingFile, database.dxfIn(folder.file("broken.dxf").c_str()));
+    EXPECT_EQ("not a DXF file: line 8: invalid real number for group code 40", database.fileErrorText());
+
+    replaceContent(folder.file("cut.dxf"), "  0\nSECTION\n  2\nENTITIES\n");
+    EXPECT_EQ(Acad::eDrawingFileCorrupt, database.dxfIn(folder.file("cut.dxf").c_str()));
+    EXPECT_TRUE(database.modelSpaceId().isNull());
+}
+
+TEST_F(DrawingFormats, DxfWithoutTablesGetsTheDrawingsStructure)
+{
+    replaceContent(folder.file("bare.dxf"), "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n100\nAcDbEntity\n  8\nWALLS\n100\nAcDbLine\n"
+                                            " 10\n1\n 20\n2\n 30\n0\n 11\n3\n 21\n4\n 31\n0\n"
+                                            "  0\nENDSEC\n  0\nEOF\n");
+    AcDbDatabase database(false);
+    ASSERT_EQ(Acad::eOk, database.dxfIn(folder.file("bare.dxf").c_str())) << database.fileErrorText();
+    const std::vector<std::string> described = cadtest::describeDrawing(database);
+    ASSERT_EQ(4u, described.size());
+    EXPECT_NE(std::string::npos, described[2].find("AcDbLine"));
+    EXPECT_NE(std::string::npos, described[2].find("(1 2 0)(3 4 0)"));
+    EXPECT_EQ(0u, described[3].find("block *Paper_Space"));
+}
+
+} // namespace

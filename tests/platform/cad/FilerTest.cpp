@@ -1,0 +1,230 @@
+#include "dbfiler.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(DwgStreamFiler, ReadsBackEveryKindOfItem)
+{
+    AcDbDwgStreamFiler out;
+    out.writeBool(true);
+    out.writeInt8(-8);
+    out.writeInt16(-16);
+    out.writeUInt16(65535);
+    out.writeInt32(-32);
+    out.writeUInt32(4000000000u);
+    out.writeDouble(0.1);
+    out.writeString(std::string("text\0with zero", 14));
+    out.writeBytes("abc", 3);
+    out.writeBinaryChunk({1, 2, 3, 255});
+    out.writePoint2d(AcGePoint2d(1.5, -2.5));
+    out.writePoint3d(AcGePoint3d(1, 2, 3));
+    out.writeVector3d(AcGeVector3d(0, 0, -1));
+    out.writeAcDbHandle(AcDbHandle(0x2F));
+    ASSERT_EQ(Acad::eOk, out.filerStatus());
+
+    AcDbDwgStreamFiler in(out.data(), AcDb::kFileFiler);
+    bool flag = false;
+    Adesk::Int8 int8 = 0;
+    Adesk::Int16 int16 = 0;
+    Adesk::UInt16 uint16 = 0;
+    Adesk::Int32 int32 = 0;
+    Adesk::UInt32 uint32 = 0;
+    double real = 0;
+    std::string text;
+    char bytes[3] = {};
+    std::vector<Adesk::UInt8> chunk;
+    AcGePoint2d point2d;
+    AcGePoint3d point3d;
+    AcGeVector3d vector;
+    AcDbHandle handle;
+    in.readBool(&flag);
+    in.readInt8(&int8);
+    in.readInt16(&int16);
+    in.readUInt16(&uint16);
+    in.readInt32(&int32);
+    in.readUInt32(&uint32);
+    in.readDouble(&real);
+    in.readString(&text);
+    in.readBytes(bytes, 3);
+    in.readBinaryChunk(&chunk);
+    in.readPoint2d(&point2d);
+    in.readPoint3d(&point3d);
+    in.readVector3d(&vector);
+    in.readAcDbHandle(&handle);
+    EXPECT_EQ(Acad::eOk, in.filerStatus());
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(-8, int8);
+    EXPECT_EQ(-16, int16);
+    EXPECT_EQ(65535, uint16);
+    EXPECT_EQ(-32, int32);
+    EXPECT_EQ(4000000000u, uint32);
+    EXPECT_EQ(0.1, real);
+    EXPECT_EQ(std::string("text\0with zero", 14), text);
+    EXPECT_EQ(std::string("abc"), std::string(bytes, 3));
+    EXPECT_EQ((std::vector<Adesk::UInt8>{1, 2, 3, 255}), chunk);
+    EXPECT_EQ(AcGePoint2d(1.5, -2.5), point2d);
+    EXPECT_EQ(AcGePoint3d(1, 2, 3), point3d);
+    EXPECT_EQ(AcGeVector3d(0, 0, -1), vector);
+    EXPECT_EQ(AcDbHandle(0x2F), handle);
+}
+
+TEST(DwgStreamFiler, ReadingAnotherKindFailsFromThenOn)
+{
+    AcDbDwgStreamFiler out;
+    out.writeInt16(5);
+    out.writeInt16(6);
+    AcDbDwgStreamFiler in(out.data(), AcDb::kFileFiler);
+    Adesk::UInt16 wrongKind = 0;
+    Adesk::Int16 value = 0;
+    EXPECT_EQ(Acad::eDwgObjectImproperlyRead, in.readUInt16(&wrongKind));
+    EXPECT_EQ(Acad::eDwgObjectImproperlyRead, in.readInt16(&value));
+    EXPECT_EQ(0, value);
+}
+
+TEST(DwgStreamFiler, ReadingPastTheEndFails)
+{
+    AcDbDwgStreamFiler out;
+    out.writeDouble(1.0);
+    AcDbDwgStreamFiler in(out.data(), AcDb::kFileFiler);
+    double value = 0;
+    in.readDouble(&value);
+    EXPECT_EQ(Acad::eEndOfFile, in.readDouble(&value));
+    char four[4];
+    AcDbDwgStreamFiler bytes(out.data(), AcDb::kFileFiler);
+    EXPECT_NE(Acad::eOk, bytes.readBytes(four, 4));
+}
+
+TEST(DxfListFiler, ReadsInSequenceAndTakesOneItemBack)
+{
+    AcDbDxfListFiler filer({AcDbDxfItem::ofText(100, "Marker"), AcDbDxfItem::ofInteger(70, 1)});
+    EXPECT_FALSE(filer.atSubclassData("Other"));
+    EXPECT_TRUE(filer.atSubclassData("Marker"));
+    AcDbDxfItem item;
+    EXPECT_EQ(Acad::eOk, filer.readItem(item));
+    EXPECT_EQ(70, item.code);
+    EXPECT_EQ(Acad::eOk, filer.pushBackItem());
+    EXPECT_EQ(Acad::eNotApplicable, filer.pushBackItem());
+    EXPECT_EQ(Acad::eOk, filer.readItem(item));
+    EXPECT_EQ(1, item.integer);
+    EXPECT_TRUE(filer.atEOF());
+    EXPECT_EQ(Acad::eEndOfObject, filer.readItem(item));
+    EXPECT_EQ(-1, item.code);
+    EXPECT_EQ(Acad::eOk, filer.filerStatus());
+}
+
+TEST(DxfListFiler, RecordsAnErrorWithItsText)
+{
+    AcDbDxfListFiler filer;
+    filer.setError(Acad::eInvalidDxfCode, "nError: expected group code %d", 4);
+    EXPECT_EQ(Acad::eInvalidDxfCode, filer.filerStatus());
+    EXPECT_EQ("nError: expected group code 4", filer.errorMessage());
+    filer.resetFilerStatus();
+    EXPECT_EQ(Acad::eOk, filer.filerStatus());
+    EXPECT_EQ("", filer.errorMessage());
+}
+
+TEST(DxfListFiler, TypedWritersRefuseCodesOfAnotherKind)
+{
+    AcDbDxfListFiler filer;
+    EXPECT_EQ(Acad::eOk, filer.writeInt16(276, 1));
+    EXPECT_EQ(Acad::eOk, filer.writeInt16(180, 1));
+    EXPECT_EQ(Acad::eInvalidDxfCode, filer.writeInt16(300, 1));
+    EXPECT_EQ(2u, filer.items().size());
+}
+
+struct GroupKind {
+    int code;
+    AcDbDxfValueKind kind;
+};
+
+void PrintTo(const GroupKind& kind, std::ostream* out) { *out << "group " << kind.code; }
+
+class DxfGroupKinds : public testing::TestWithParam<GroupKind> {};
+
+TEST_P(DxfGroupKinds, FollowTheGroupCodeRanges)
+{
+    EXPECT_EQ(GetParam().kind, acdbDxfValueKind(GetParam().code)) << GetParam().code;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Public, DxfGroupKinds,
+    testing::Values(GroupKind{0, AcDbDxfValueKind::kString}, GroupKind{5, AcDbDxfValueKind::kHandle},
+                    GroupKind{10, AcDbDxfValueKind::kPoint}, GroupKind{40, AcDbDxfValueKind::kDouble},
+                    GroupKind{70, AcDbDxfValueKind::kInt16}, GroupKind{90, AcDbDxfValueKind::kInt32},
+                    GroupKind{100, AcDbDxfValueKind::kString}, GroupKind{170, AcDbDxfValueKind::kInt16},
+                    GroupKind{184, AcDbDxfValueKind::kInt16}, GroupKind{210, AcDbDxfValueKind::kPoint},
+                    GroupKind{276, AcDbDxfValueKind::kInt16}, GroupKind{290, AcDbDxfValueKind::kBool},
+                    GroupKind{303, AcDbDxfValueKind::kString}, GroupKind{310, AcDbDxfValueKind::kBinary},
+                    GroupKind{330, AcDbDxfValueKind::kHandle}, GroupKind{1071, AcDbDxfValueKind::kInt32}));
+
+TEST(DxfText, GroupsSurviveBeingPrintedAndRead)
+{
+    const AcDbDxfItemList items = {
+        AcDbDxfItem::ofText(0, "CIRCLE"),
+        AcDbDxfItem::ofHandle(5, AcDbHandle(0xABC)),
+        AcDbDxfItem::ofText(1, "line one\r\nline two ^ caret\ttab"),
+        AcDbDxfItem::ofText(3, ""),
+        AcDbDxfItem::ofPoint(10, AcGePoint3d(0.1, 1.0 / 3.0, -1e-300)),
+        AcDbDxfItem::ofPoint(11, AcGePoint3d(2, 3, 0), 2),
+        AcDbDxfItem::ofReal(40, 12345.678901234567),
+        AcDbDxfItem::ofInteger(70, -1),
+        AcDbDxfItem::ofInteger(90, 2147483647),
+        AcDbDxfItem::ofInteger(290, 1),
+        AcDbDxfItem::ofBytes(310, {0x00, 0x7F, 0xFF}),
+        AcDbDxfItem::ofHandle(330, AcDbHandle()),
+    };
+    const std::string text = acdbDxfGroupsText(items);
+    EXPECT_NE(std::string::npos, text.find("line one^M^Jline two ^  caret^Itab\n"));
+    EXPECT_NE(std::string::npos, text.find(" 70\n-1\n"));
+    AcDbDxfItemList read;
+    std::string error;
+    ASSERT_TRUE(acdbReadDxfGroups(text, read, error)) << error;
+    EXPECT_EQ(items, read);
+}
+
+struct BrokenText {
+    const char* text;
+    const char* message;
+};
+
+void PrintTo(const BrokenText& broken, std::ostream* out) { *out << broken.message; }
+
+class BrokenDxfText : public testing::TestWithParam<BrokenText> {};
+
+TEST_P(BrokenDxfText, IsRefusedWithTheLine)
+{
+    AcDbDxfItemList items;
+    std::string error;
+    EXPECT_FALSE(acdbReadDxfGroups(GetParam().text, items, error));
+    EXPECT_EQ(GetParam().message, error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, BrokenDxfText,
+    testing::Values(BrokenText{"  0\nSECTION\nxyz\nvalue\n", "line 3: invalid group code 'xyz'"},
+                    BrokenText{"  0\nSECTION\n 70\n", "line 3: group code 70 without value"},
+                    BrokenText{" 70\nseven\n", "line 2: invalid integer for group code 70"},
+                    BrokenText{" 70\n70000\n", "line 2: invalid integer for group code 70"},
+                    BrokenText{" 40\n1.5x\n", "line 2: invalid real number for group code 40"},
+                    BrokenText{" 10\n1.0\n 30\n2.0\n", "line 4: missing y coordinate for group code 10"},
+                    BrokenText{"  5\nXYZ\n", "line 2: invalid handle for group code 5"}));
+
+TEST(DxfText, CarriageReturnsBeforeLineFeedsAreRead)
+{
+    AcDbDxfItemList items;
+    std::string error;
+    ASSERT_TRUE(acdbReadDxfGroups("  0\r\nSECTION\r\n 10\r\n1\r\n 20\r\n2\r\n", items, error)) << error;
+    ASSERT_EQ(2u, items.size());
+    EXPECT_EQ("SECTION", items[0].text);
+    EXPECT_EQ(2, items[1].dimension);
+    EXPECT_EQ(AcGePoint3d(1, 2, 0), items[1].point);
+}
+
+} // namespace
