@@ -7,6 +7,9 @@ language 1033
 bitmap LOGO "res/LOGO.png"
 cursor CRDROPPER "res/CRDROPPER.png" hotspot 9 23
 
+# The type library of the automation interface (compiled from Tavrin.idl).
+data TYPELIB 1 "Tavrin.tlb"
+
 # Web links: entry 1 is the site base itself (a setting, see tavrin.conf); the
 # others are formatted with it.
 stringtable {

@@ -164,8 +164,8 @@ template <class I, class... P, std::size_t... N>
 HRESULT callWith(HRESULT (I::*member)(P...), I* object, [[maybe_unused]] std::span<VARIANT> arguments,
                  std::index_sequence<N...>)
 {
-    std::tuple<ParameterSlot<P>...> slots{arguments[N]...};
-    return (object->*member)(std::get<N>(slots).get()...);
+    std::tuple<ParameterSlot<P>...> parameterSlots{arguments[N]...};
+    return (object->*member)(std::get<N>(parameterSlots).get()...);
 }
 
 template <class>
