@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -22,7 +23,6 @@
 #include "com/ErrorInfo.h"
 #include "com/TypeLib.h"
 #include "win32/MessageBox.h"
-#include "win32/Mutex.h"
 #include "win32/Registry.h"
 
 namespace {
@@ -252,10 +252,16 @@ TEST_F(CoTavrinTest, AnotherProductRunningRefusesTheDialog)
     whenTheDialogShows("btnOK");
     object.InvokeHelper(quickLaunch, DISPATCH_METHOD);
 
-    const HANDLE other = CreateMutex("PravixSuite");
+    // The other product: a process of its own holding its mutex.
+    FILE* other = popen(HOLD_MUTEX " PravixSuite", "r");
+    ASSERT_NE(other, nullptr);
+    char line[16] = {};
+    ASSERT_NE(fgets(line, sizeof line, other), nullptr);
+    ASSERT_STREQ(line, "held\n");
     object.SetProperty(initialColor, 0x102030);
     object.InvokeHelper(quickLaunch, DISPATCH_METHOD);
-    CloseHandle(other);
+    std::system("pkill -f '" HOLD_MUTEX " PravixSuite'");
+    pclose(other);
     ASSERT_EQ(boxes_.boxes().size(), 1u);
     EXPECT_EQ(boxes_.boxes()[0].text, "Please close all instances of Pravix and try again.");
     EXPECT_EQ(boxes_.boxes()[0].flags, MB_OK | MB_ICONINFORMATION);
