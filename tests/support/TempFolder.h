@@ -28,6 +28,9 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
+    // The path of a file in the folder.
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
     // Writes a file of the folder whole and returns its path.
     std::filesystem::path write(const std::string& name, std::string_view content) const
     {

@@ -4,6 +4,7 @@
 
 #include "acutads.h"
 #include "rxobject.h"
+#include "TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,28 +14,7 @@
 namespace cadtest {
 
 // A folder of its own for one test, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cadtest-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a temporary folder");
-        m_path = pattern;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::filesystem::path& path() const { return m_path; }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using TempFolder = ::TempFolder;
 
 // What acrx_abort raises while a HostStopCatcher lives.
 struct HostStopped : std::runtime_error {
