@@ -14,24 +14,9 @@
 
 namespace {
 
-// Initialises COM for the thread that loads the library, and balances it at
-// unload only when that succeeded.
-class LoadingThreadApartment {
-public:
-    LoadingThreadApartment() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~LoadingThreadApartment()
-    {
-        if (initialised_)
-            CoUninitialize();
-    }
-    LoadingThreadApartment(const LoadingThreadApartment&) = delete;
-    LoadingThreadApartment& operator=(const LoadingThreadApartment&) = delete;
-
-private:
-    bool initialised_;
-};
-
-const LoadingThreadApartment loadingThreadApartment;
+// COM for the thread that loads the library, balanced at unload only when it
+// succeeded.
+const com::ScopedApartment loadingThreadApartment;
 
 TColor colourOf(OLE_COLOR value) { return static_cast<TColor>(value & 0xFFFFFF); }
 

@@ -50,6 +50,27 @@ void CoUninitialize();
 // result. reserved must be null.
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* reserved, REFIID riid, void** object);
 
+namespace com {
+
+// Takes part in COM on the calling thread while it lives, and leaves again at
+// its end only when joining succeeded.
+class ScopedApartment {
+public:
+    explicit ScopedApartment(bool join = true) : joined_(join && SUCCEEDED(CoInitialize(nullptr))) {}
+    ~ScopedApartment()
+    {
+        if (joined_)
+            CoUninitialize();
+    }
+    ScopedApartment(const ScopedApartment&) = delete;
+    ScopedApartment& operator=(const ScopedApartment&) = delete;
+
+private:
+    bool joined_;
+};
+
+} // namespace com
+
 // A new object of the class through its class object (see CoGetClassObject);
 // outer aggregates it.
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** object);

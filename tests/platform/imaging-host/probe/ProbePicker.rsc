@@ -1,0 +1,1 @@
+data PIPL 16000 "ProbePicker.pipl"
