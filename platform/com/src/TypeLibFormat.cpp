@@ -122,7 +122,10 @@ Function readFunction(Reader& in)
 {
     Function function;
     function.id = in.integer<std::int32_t>();
-    function.kind = static_cast<INVOKEKIND>(in.integer<std::uint8_t>());
+    const auto kind = in.integer<std::uint8_t>();
+    if (kind != INVOKE_FUNC && kind != INVOKE_PROPERTYGET && kind != INVOKE_PROPERTYPUT)
+        Reader::damaged("a member is of an unknown kind");
+    function.kind = static_cast<INVOKEKIND>(kind);
     function.name = in.text();
     function.help = in.text();
     const std::size_t parameters = in.count(in.integer<std::uint16_t>(), 11);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -210,6 +212,25 @@ INSTANTIATE_TEST_SUITE_P(
                       // the last class interface: its type index (u32) and flags (u16)
                       Damage{"a class of a missing interface", 6, true, {7, 0, 0, 0}, TYPE_E_INVDATAREAD},
                       Damage{"unknown interface flags", 2, true, {4, 0}, TYPE_E_INVDATAREAD}));
+
+TEST_F(TypeLibFormatTest, AMemberOfAnUnknownKindIsRefused)
+{
+    // The kind byte of the first member is where two libraries differing only in it differ.
+    com::tlb::Library library = sampleLibrary();
+    const std::vector<std::byte> method = WriteLibrary(library);
+    library.types[0].functions[0].kind = INVOKE_PROPERTYGET;
+    std::vector<std::byte> bytes = WriteLibrary(library);
+    ASSERT_EQ(bytes.size(), method.size());
+    const auto kind = std::mismatch(bytes.begin(), bytes.end(), method.begin()).first;
+    ASSERT_NE(kind, bytes.end());
+    *kind = std::byte{9};
+    try {
+        ReadLibrary(bytes);
+        FAIL() << "read";
+    } catch (const FormatError& error) {
+        EXPECT_EQ(error.code(), TYPE_E_INVDATAREAD) << error.what();
+    }
+}
 
 TEST_F(TypeLibFormatTest, FileWithoutLibraryCannotBeLoaded)
 {
