@@ -15,6 +15,8 @@
 #include <string_view>
 #include <utility>
 
+#include "vcl/Unicode.h"
+
 // A new BSTR holding the zero-terminated text; null for a null text or when
 // memory runs out.
 BSTR SysAllocString(const OLECHAR* text);
@@ -32,8 +34,9 @@ UINT SysStringByteLen(BSTR text);
 
 namespace com {
 
-std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view text);
+// UTF-8 and UTF-16 (bytes that are no UTF-8 travel as U+DC80..U+DCFF).
+using vcl::Utf16ToUtf8;
+using vcl::Utf8ToUtf16;
 
 // A new BSTR of the UTF-8 text (null when memory runs out), and the UTF-8
 // text of a BSTR.
