@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,6 +36,12 @@ struct BoxCase {
     QMessageBox::StandardButton press; // NoButton: close the box instead
     int answer;
 };
+
+// The case by its label, for the test names.
+void PrintTo(const BoxCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class QtMessageBox : public ::testing::TestWithParam<BoxCase> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <csignal>
 #include <algorithm>
 #include <filesystem>
@@ -143,6 +145,12 @@ struct NameCase {
     std::string name;
     std::string fileName;
 };
+
+// The case by its name, for the test names.
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MutexName : public NamedMutexTest, public ::testing::WithParamInterface<NameCase> {};
 

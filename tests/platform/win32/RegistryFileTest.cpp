@@ -31,6 +31,12 @@ struct ValueCase {
     StoredValue readBack;
 };
 
+// The case by its label, for the test names.
+void PrintTo(const ValueCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class HiveValue : public RegistryTest, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(HiveValue, IsWrittenAsItsLineAndReadsBackAfterTheFileIsRewritten)
@@ -130,6 +136,12 @@ struct MalformedCase {
     int line;
     std::string problem;
 };
+
+// The case by its label, for the test names.
+void PrintTo(const MalformedCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class MalformedHive : public RegistryTest, public ::testing::WithParamInterface<MalformedCase> {};
 
@@ -275,6 +287,12 @@ struct FolderCase {
     const char* home;
     std::string expected;
 };
+
+// The case by its label, for the test names.
+void PrintTo(const FolderCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class RegistryFolderSetting : public ::testing::TestWithParam<FolderCase> {};
 

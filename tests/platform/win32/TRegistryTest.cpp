@@ -27,6 +27,12 @@ struct ErrorCase {
     std::string message;
 };
 
+// The case by its label, for the test names.
+void PrintTo(const ErrorCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class RegistryErrorText : public RegistryTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(RegistryErrorText, NamesTheValue)

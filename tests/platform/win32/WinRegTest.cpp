@@ -171,6 +171,12 @@ struct PathCase {
     LONG result;
 };
 
+// The case by its path, for the test names.
+void PrintTo(const PathCase& c, std::ostream* out)
+{
+    *out << c.path;
+}
+
 class KeyPathSyntax : public RegistryTest, public ::testing::WithParamInterface<PathCase> {};
 
 TEST_P(KeyPathSyntax, IsCheckedBeforeAnythingIsCreated)
