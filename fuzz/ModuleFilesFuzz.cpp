@@ -5,9 +5,8 @@
 // behaviour or an exception is a find.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,13 +16,12 @@
 
 namespace {
 
-// The file each input is written to, removed when the run ends.
-const std::string& inputFile()
+// The file each input is written to: a file in memory, named through /proc.
+const std::string& inputFile(int& descriptor)
 {
-    static const std::string path = [] {
-        std::atexit([] { ::unlink(inputFile().c_str()); });
-        return "/tmp/tavrin-fuzz-input-" + std::to_string(::getpid());
-    }();
+    static const int file = ::memfd_create("fuzz-input", 0);
+    static const std::string path = "/proc/self/fd/" + std::to_string(file);
+    descriptor = file;
     return path;
 }
 
@@ -55,9 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const std::string& file = inputFile();
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+    int descriptor = -1;
+    const std::string& file = inputFile(descriptor);
+    if (::ftruncate(descriptor, 0) != 0 ||
+        ::pwrite(descriptor, data + 1, size - 1, 0) != static_cast<ssize_t>(size - 1))
+        return 0;
     if (data[0] % 2 == 0) {
         readModule(file.c_str());
     } else {
