@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string_view>
+#include <cctype>
 
 #include <csignal>
 #include <algorithm>
@@ -146,10 +148,15 @@ struct NameCase {
     std::string fileName;
 };
 
-// The case by its name, for the test names.
+// The case by its name, for the test names: letters and digits kept, anything
+// else written as "_" and its hexadecimal code, so that the name stays one word.
 void PrintTo(const NameCase& c, std::ostream* out)
 {
-    *out << c.name;
+    for (const char ch : std::string_view(c.name))
+        if (std::isalnum(static_cast<unsigned char>(ch)))
+            *out << ch;
+        else
+            *out << '_' << std::hex << std::uppercase << int(static_cast<unsigned char>(ch)) << std::dec;
 }
 
 class MutexName : public NamedMutexTest, public ::testing::WithParamInterface<NameCase> {};

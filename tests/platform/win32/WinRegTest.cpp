@@ -171,10 +171,15 @@ struct PathCase {
     LONG result;
 };
 
-// The case by its path, for the test names.
+// The case by its path, for the test names: letters and digits kept, anything
+// else written as "_" and its hexadecimal code, so that the name stays one word.
 void PrintTo(const PathCase& c, std::ostream* out)
 {
-    *out << c.path;
+    for (const char ch : std::string_view(c.path))
+        if (std::isalnum(static_cast<unsigned char>(ch)))
+            *out << ch;
+        else
+            *out << '_' << std::hex << std::uppercase << int(static_cast<unsigned char>(ch)) << std::dec;
 }
 
 class KeyPathSyntax : public RegistryTest, public ::testing::WithParamInterface<PathCase> {};
