@@ -217,14 +217,10 @@ std::optional<std::int64_t> TryStrToInt64(std::string_view text)
                                            : (std::uint64_t{1} << 63) - 1;
     std::uint64_t magnitude = 0;
     for (; pos < text.size(); ++pos) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[pos])));
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else
+        const int value = HexDigitValue(text[pos]);
+        if (value < 0 || value >= static_cast<int>(base))
             return std::nullopt;
+        const auto digit = static_cast<unsigned>(value);
         if (magnitude > (limit - digit) / base)
             return std::nullopt;
         magnitude = magnitude * base + digit;

@@ -1,5 +1,7 @@
 #include "RegistryFile.h"
 
+#include "vcl/SysUtils.h"
+
 #include "RegistryText.h"
 #include "win32/WinReg.h"
 
@@ -35,17 +37,6 @@ std::string_view trimRight(std::string_view text)
 bool startsWithName(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && sameName(text.substr(0, prefix.size()), prefix);
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Reads a hive text line by line; every failure names the line it is on.
@@ -192,7 +183,7 @@ private:
             fail("a dword needs one to eight hexadecimal digits");
         DWORD value = 0;
         for (const char c : digits) {
-            const int digit = hexDigit(c);
+            const int digit = HexDigitValue(c);
             if (digit < 0)
                 fail("a dword needs one to eight hexadecimal digits");
             value = (value << 4) | static_cast<DWORD>(digit);
@@ -237,8 +228,8 @@ private:
         while (!trimLeft(rest).empty()) {
             const std::size_t comma = rest.find(',');
             const std::string_view item = trimRight(trimLeft(rest.substr(0, comma)));
-            const int high = item.empty() ? -1 : hexDigit(item.front());
-            const int low = item.size() == 2 ? hexDigit(item.back()) : 0;
+            const int high = item.empty() ? -1 : HexDigitValue(item.front());
+            const int low = item.size() == 2 ? HexDigitValue(item.back()) : 0;
             if (item.size() > 2 || high < 0 || low < 0)
                 fail("expected bytes as hexadecimal pairs separated by commas");
             bytes.push_back(static_cast<BYTE>(item.size() == 2 ? high * 16 + low : high));

@@ -3,6 +3,8 @@
 // written with upper-case hexadecimal digits and read in either case.
 #pragma once
 
+#include "vcl/SysUtils.h"
+
 #include "com/Result.h"
 
 #include <optional>
@@ -57,23 +59,12 @@ namespace com {
 
 namespace detail {
 
-constexpr int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The value of count hexadecimal digits at text[pos], or empty.
 constexpr std::optional<std::uint32_t> hexField(std::string_view text, std::size_t pos, std::size_t count)
 {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const int digit = hexDigit(text[pos + i]);
+        const int digit = HexDigitValue(text[pos + i]);
         if (digit < 0)
             return std::nullopt;
         value = value << 4 | static_cast<std::uint32_t>(digit);

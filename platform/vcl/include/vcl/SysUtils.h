@@ -95,6 +95,18 @@ std::int64_t StrToInt64(std::string_view text);
 // A 32-bit integer read as TryStrToInt64 reads it, or fallback.
 int StrToIntDef(std::string_view text, int fallback);
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+constexpr int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Rounds to the nearest integer, ties to even.
 inline std::int64_t Round(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
 
