@@ -708,10 +708,12 @@ TColor TColorCrypt2::RGBtoColor(double R, double G, double B)
             largest = std::max({channels[0], channels[1], channels[2]});
         }
         if (largest > 255) {
-            // Move every channel toward 255 by the excess fraction.
+            // Move every channel toward 255 by the excess fraction. An excess of
+            // 255 or more moves them all the way: beyond that the colour would
+            // turn inside out past white.
             const double k = (largest - 255) / 255;
             for (double& c : channels)
-                c = c + (255 - c) * k;
+                c = k < 1 ? c + (255 - c) * k : 255;
         }
     }
     int packed[3];

@@ -420,22 +420,30 @@ TEST(ColorConversionKRV, CodeOutsideTheCarriedRangeGivesBlack)
 
 TEST(ColorConversionKRV, OutOfGamutCodeGivesTheClosestDisplayableColour)
 {
-    TColorCrypt2 codec;
-    std::string code;
-    codec.LUVtoKRV(53.241, 250, 36.914, code); // redder than display red
-    int R, G, B;
-    codec.KRVtoRGB(code, R, G, B);
-    ASSERT_EQ(codec.status, 1);
-    TColor closest;
-    codec.FindClosestInGamutColor(R, G, B, closest);
+    struct Case {
+        double L, u, v;
+        RGB closest;
+    };
+    const Case cases[] = {
+        {53.241, 250, 36.914, {255, 222, 224}}, // redder than display red: (341, -25, -8)
+        {60, -200, 50, {0, 198, 131}},          // (-193, 154, 38)
+        {53.241, 600, 36.914, {255, 255, 255}}, // (743, -141, -43): red beyond twice the maximum
+        {700, 0, 0, {255, 255, 255}},           // super-white
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.L << ", " << c.u << ", " << c.v);
+        TColorCrypt2 codec;
+        std::string code;
+        codec.LUVtoKRV(c.L, c.u, c.v, code);
 
-    TColor colour = 0;
-    EXPECT_FALSE(TC::KRV2RGB(code, colour));
-    EXPECT_EQ(colour, closest);
+        TColor colour = 0;
+        EXPECT_FALSE(TC::KRV2RGB(code, colour));
+        EXPECT_EQ(channels(colour), c.closest);
 
-    RGB rgb{};
-    EXPECT_FALSE(TC::KRV2RGB(code, rgb[0], rgb[1], rgb[2]));
-    EXPECT_EQ(rgb, channels(closest));
+        RGB rgb{};
+        EXPECT_FALSE(TC::KRV2RGB(code, rgb[0], rgb[1], rgb[2]));
+        EXPECT_EQ(rgb, c.closest);
+    }
 }
 
 TEST(ColorConversionKRV, FloatingPointErrorsOfTheCodecPass)

@@ -474,6 +474,8 @@ TEST(GamutMapping, MovesColoursIntoRange)
         {-50, 100, 200, RGBToColor(0, 125, 209)},
         {-255, 0, 0, RGBToColor(0, 128, 128)},
         {510, 0, 0, RGBToColor(255, 255, 255)},
+        {1000, 0, 0, RGBToColor(255, 255, 255)}, // an excess beyond 255 never turns past white
+        {600, 300, 0, RGBToColor(255, 255, 255)},
         {300, 100, 100, RGBToColor(255, 223, 223)},
         {256, 0, 0, RGBToColor(255, 19, 19)},
     };
