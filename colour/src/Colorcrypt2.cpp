@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 
@@ -279,6 +280,15 @@ constexpr double epsilonY = 0.008856;
 constexpr double epsilonL = 7.9996248;
 
 constexpr int gamutRounds = 20;
+
+// A channel the gamut mapping can work with: no value at all counts as 0 and
+// an infinite one as the largest finite value of its sign.
+inline double boundedChannel(double channel)
+{
+    if (std::isnan(channel))
+        return 0;
+    return std::clamp(channel, -DBL_MAX, DBL_MAX);
+}
 
 struct Triple {
     double a, b, c;
@@ -694,7 +704,7 @@ void TColorCrypt2::FindClosestInGamutColor(int R, int G, int B, TColor& colour)
 
 TColor TColorCrypt2::RGBtoColor(double R, double G, double B)
 {
-    double channels[3] = {R, G, B};
+    double channels[3] = {boundedChannel(R), boundedChannel(G), boundedChannel(B)};
     for (int round = 0; round < gamutRounds; ++round) {
         const double smallest = std::min({channels[0], channels[1], channels[2]});
         double largest = std::max({channels[0], channels[1], channels[2]});

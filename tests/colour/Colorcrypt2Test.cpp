@@ -488,3 +488,18 @@ TEST(GamutMapping, MovesColoursIntoRange)
         EXPECT_EQ(codec.status, 1);
     }
 }
+
+TEST(GamutMapping, ChannelsThatAreNoNumbersGiveABoundedColour)
+{
+    const double infinity = HUGE_VAL;
+    const std::tuple<double, double, double, TColor> cases[] = {
+        {NAN, 100, 200, RGBToColor(0, 100, 200)},
+        {infinity, 0, 0, RGBToColor(255, 255, 255)},
+        {-infinity, 100, 200, RGBToColor(0, 255, 255)},
+        {infinity, -infinity, NAN, RGBToColor(255, 255, 255)},
+    };
+    for (const auto& [r, g, b, expected] : cases) {
+        TColorCrypt2 codec;
+        EXPECT_EQ(codec.RGBtoColor(r, g, b), expected) << r << "," << g << "," << b;
+    }
+}
