@@ -120,10 +120,44 @@ inline std::uint64_t decrypt(std::uint64_t joined)
     return permute(joined ^ mixKeys.afterStir, unStirTable) ^ mixKeys.beforeStir;
 }
 
-// Applies a transformation of the joined value to three words in place.
-template <typename Transformation>
-void transformWords(std::uint32_t words[3], Transformation transformation)
+// Binary digits of a value, most significant first; "0" for 0.
+std::string binaryDigits(std::uint32_t value)
 {
+    std::string bits;
+    do {
+        bits.insert(bits.begin(), static_cast<char>('0' + (value & 1)));
+        value >>= 1;
+    } while (value != 0);
+    return bits;
+}
+
+KRV_ERROR_PATH void throwStirLengthError(const std::string& bits)
+{
+    throw EColorCryptInvalidParam(Format("%s is not a valid binary string - missing %d characters", bits,
+                                         stirBits - static_cast<int>(bits.size())));
+}
+
+// The stir's text form writes each word in at least 20 binary digits: a wider
+// word lengthens the 60-character text, which the permutation refuses. The
+// text holds the words as they reach the stir, after the key of the rounds
+// before it.
+KRV_ERROR_PATH void throwWordTooWide(const std::uint32_t words[3], std::uint64_t keyBeforeStir)
+{
+    std::string bits;
+    for (int k = 0; k < 3; ++k) {
+        const std::string digits = binaryDigits(words[k] ^ wordOf(keyBeforeStir, k));
+        bits += std::string(wordBits - std::min<std::size_t>(digits.size(), wordBits), '0') + digits;
+    }
+    throwStirLengthError(bits);
+}
+
+// Applies a transformation of the joined value to three words in place; the
+// words must fit the stir, and stay untouched when they do not.
+template <typename Transformation>
+void transformWords(std::uint32_t words[3], std::uint64_t keyBeforeStir, Transformation transformation)
+{
+    if (((words[0] | words[1] | words[2]) & ~wordMask) != 0) [[unlikely]]
+        throwWordTooWide(words, keyBeforeStir);
     const std::uint64_t result = transformation(join(words[0], words[1], words[2]));
     for (int k = 0; k < 3; ++k)
         words[k] = wordOf(result, k);
@@ -495,32 +529,27 @@ void TColorCrypt2::RoundToDecimals(double& a, double& b, double& c, std::uint8_t
 
 void TColorCrypt2::EncryptBitFields(std::uint32_t words[3], int /*last*/)
 {
-    transformWords(words, encrypt);
+    transformWords(words, mixKeys.beforeStir, encrypt);
 }
 
 void TColorCrypt2::DecryptBitFields(std::uint32_t words[3], int /*last*/)
 {
-    transformWords(words, decrypt);
+    transformWords(words, mixKeys.afterStir, decrypt);
 }
 
 void TColorCrypt2::StirBits(std::uint32_t words[3], int /*last*/)
 {
-    transformWords(words, [](std::uint64_t joined) { return permute(joined, stirTable); });
+    transformWords(words, 0, [](std::uint64_t joined) { return permute(joined, stirTable); });
 }
 
 void TColorCrypt2::UnStirBits(std::uint32_t words[3], int /*last*/)
 {
-    transformWords(words, [](std::uint64_t joined) { return permute(joined, unStirTable); });
+    transformWords(words, 0, [](std::uint64_t joined) { return permute(joined, unStirTable); });
 }
 
 std::string TColorCrypt2::Dec2Bin(std::uint32_t value)
 {
-    std::string bits;
-    do {
-        bits.insert(bits.begin(), static_cast<char>('0' + (value & 1)));
-        value >>= 1;
-    } while (value != 0);
-    return bits;
+    return binaryDigits(value);
 }
 
 int TColorCrypt2::Bin2Dec(const std::string& bits)
@@ -541,8 +570,7 @@ namespace {
 void checkStirLength(const std::string& bits)
 {
     if (bits.size() != stirBits)
-        throw EColorCryptInvalidParam(Format("%s is not a valid binary string - missing %d characters", bits,
-                                             stirBits - static_cast<int>(bits.size())));
+        throwStirLengthError(bits);
 }
 
 } // namespace

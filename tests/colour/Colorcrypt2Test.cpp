@@ -53,16 +53,25 @@ void expectError(Action action, const std::string& message)
     }
 }
 
+// The binary text of three words as the stir writes it: each word in at least
+// 20 digits, w0 first.
+std::string stirText(const std::uint32_t (&words)[3])
+{
+    TColorCrypt2 codec;
+    std::string bits;
+    for (const std::uint32_t word : words) {
+        const std::string text = codec.Dec2Bin(word);
+        bits += std::string(text.size() < 20 ? 20 - text.size() : 0, '0') + text;
+    }
+    return bits;
+}
+
 // The stir as its text form defines it: words to a 60-character binary text,
 // five passes of the permutation, back to words.
 void referenceStir(std::uint32_t (&words)[3], bool inverse)
 {
     TColorCrypt2 codec;
-    std::string bits;
-    for (const std::uint32_t word : words) {
-        std::string text = codec.Dec2Bin(word);
-        bits += std::string(20 - text.size(), '0') + text;
-    }
+    std::string bits = stirText(words);
     if (inverse)
         codec.reFuseString(bits);
     else
@@ -146,6 +155,37 @@ TEST(KrvScramble, IntegerPathMatchesTextDefinition)
         referenceDecrypt(reference);
         ASSERT_EQ(std::tie(fast[0], fast[1], fast[2]), std::tie(plain[0], plain[1], plain[2]));
         ASSERT_EQ(std::tie(reference[0], reference[1], reference[2]), std::tie(plain[0], plain[1], plain[2]));
+    }
+}
+
+TEST(KrvScramble, WordsWiderThan20BitsFailAsInTheTextForm)
+{
+    // The text of a wider word is longer than 20 digits, so the stir's text
+    // exceeds 60 characters; the words reach the stir after the first rounds.
+    using Operation = void (TColorCrypt2::*)(std::uint32_t[3], int);
+    struct Case {
+        Operation operation;
+        int roundsBeforeStir; // the step of the rounds' table index, 0 for none
+        std::uint32_t words[3];
+        int missing;
+    };
+    const Case cases[] = {
+        {&TColorCrypt2::StirBits, 0, {1u << 20, 0, 0}, -1},
+        {&TColorCrypt2::UnStirBits, 0, {0, 0, 0xFFFFFFFFu}, -12},
+        {&TColorCrypt2::EncryptBitFields, 1, {5, 1u << 25, 7}, -6},
+        {&TColorCrypt2::DecryptBitFields, 2, {1u << 20, 1u << 20, 1u << 20}, -3},
+    };
+    for (const Case& c : cases) {
+        std::uint32_t atStir[3] = {c.words[0], c.words[1], c.words[2]};
+        if (c.roundsBeforeStir != 0)
+            referenceRounds(atStir, c.roundsBeforeStir);
+        const std::string message =
+            stirText(atStir) + " is not a valid binary string - missing " + std::to_string(c.missing) + " characters";
+
+        TColorCrypt2 codec;
+        std::uint32_t words[3] = {c.words[0], c.words[1], c.words[2]};
+        expectError<EColorCryptInvalidParam>([&] { (codec.*c.operation)(words, 2); }, message);
+        EXPECT_EQ(std::tie(words[0], words[1], words[2]), std::tie(c.words[0], c.words[1], c.words[2]));
     }
 }
 
