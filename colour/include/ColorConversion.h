@@ -23,9 +23,8 @@ public:
     TColorConversion() = delete;
 
     // HSB: hue in turns (0 to 1 = 0 to 360 degrees), saturation and brightness
-    // 0 to 1. A hue of 1 or more wraps. The colour form reads the colour first
-    // and leaves it as it was for a hue the conversion writes nothing for (below
-    // -1/6).
+    // 0 to 1. A hue of 1 or more wraps. For a hue below -1/6 the conversion
+    // writes nothing: the integers, or the whole colour value, stay as they were.
     static void HSB2RGB(double H, double S, double Bri, int& R, int& G, int& B);
     static void HSB2RGB(double H, double S, double Bri, TColor& colour);
     static void RGB2HSB(int R, int G, int B, double& H, double& S, double& Bri);

@@ -66,13 +66,12 @@ unsigned long htmlValue(const std::string& html)
     return number ? static_cast<std::uint32_t>(*number) : 0;
 }
 
-} // namespace
-
-void TColorConversion::HSB2RGB(double H, double S, double Bri, int& R, int& G, int& B)
+// The integer form of HSB2RGB; false when the hue lies below -1/6 and nothing is written.
+bool hsbToRgb(double H, double S, double Bri, int& R, int& G, int& B)
 {
     if (S == 0) {
         R = G = B = truncToInt(Bri * 255);
-        return;
+        return true;
     }
     const float saturation = static_cast<float>(S);
     const float brightness = static_cast<float>(Bri);
@@ -91,19 +90,26 @@ void TColorConversion::HSB2RGB(double H, double S, double Bri, int& R, int& G, i
     case 3: red = p; green = q; blue = brightness; break;
     case 4: red = t; green = p; blue = brightness; break;
     case 5: red = brightness; green = p; blue = q; break;
-    default: return; // a hue below -1/6
+    default: return false; // a hue below -1/6
     }
     R = truncToInt(red * 255.0f);
     G = truncToInt(green * 255.0f);
     B = truncToInt(blue * 255.0f);
+    return true;
+}
+
+} // namespace
+
+void TColorConversion::HSB2RGB(double H, double S, double Bri, int& R, int& G, int& B)
+{
+    hsbToRgb(H, S, Bri, R, G, B);
 }
 
 void TColorConversion::HSB2RGB(double H, double S, double Bri, TColor& colour)
 {
     int R, G, B;
-    Color2RGB(colour, R, G, B);
-    HSB2RGB(H, S, Bri, R, G, B);
-    colour = packComputed(R, G, B);
+    if (hsbToRgb(H, S, Bri, R, G, B))
+        colour = packComputed(R, G, B);
 }
 
 void TColorConversion::RGB2HSB(int R, int G, int B, double& H, double& S, double& Bri)

@@ -80,9 +80,10 @@ TEST(ColorConversionHSB, ColourFormReadsTheColourAndClampsWhatItComputes)
     RGB rgb{1, 2, 3};
     TC::HSB2RGB(-0.2, 1, 1, rgb[0], rgb[1], rgb[2]);
     EXPECT_EQ(rgb, (RGB{1, 2, 3}));
-    colour = RGBToColor(1, 2, 3);
+    const TColor noColour = static_cast<TColor>(0xFF010203u); // bits above blue are kept too
+    colour = noColour;
     TC::HSB2RGB(-0.2, 1, 1, colour);
-    EXPECT_EQ(colour, RGBToColor(1, 2, 3));
+    EXPECT_EQ(colour, noColour);
 }
 
 TEST(ColorConversionHSB, RGB2HSB)
