@@ -257,8 +257,23 @@ TEST(ColorConversionLab, RGB2Lab)
     TC::RGB2Lab(1, 1, 1, L, a, b);
     EXPECT_NEAR(L, -8.2, 0.01);
 
-    TC::RGB2Lab(RGBToColor(255, 255, 255), L, a, b);
-    EXPECT_NEAR(L, 100, 0.001);
+    // The reference white is the codec's, not the matrix's: white is not neutral.
+    struct Case {
+        RGB rgb;
+        float L, a, b;
+    };
+    const Case cases[] = {
+        {{255, 255, 255}, 100.000f, 0.404f, -0.974f},
+        {{255, 0, 0}, 53.241f, 80.400f, 66.948f},
+        {{0, 0, 255}, 32.296f, 79.419f, -108.792f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rgb[0] << ", " << c.rgb[1] << ", " << c.rgb[2]);
+        TC::RGB2Lab(RGBToColor(c.rgb[0], c.rgb[1], c.rgb[2]), L, a, b);
+        EXPECT_NEAR(L, c.L, 0.001);
+        EXPECT_NEAR(a, c.a, 0.001);
+        EXPECT_NEAR(b, c.b, 0.001);
+    }
 }
 
 TEST(ColorConversionLab, Lab2RGBHasNoLinearSegment)

@@ -292,6 +292,22 @@ TEST(KrvCodes, DecodingReturnsThreeDecimals)
     }
 }
 
+TEST(KrvCodes, ThousandthsTiesRoundToEven)
+{
+    // 238.0625, 238.3125 and 239.0625 are exact, and so are their thousandfold
+    // products: 238062.5, 238312.5 and 239062.5 round down to the even neighbour.
+    TColorCrypt2 codec;
+    double L, u, v;
+    codec.KRVtoLUV(encodeLuv(0.0625, 0.3125, 1.0625), L, u, v);
+    EXPECT_NEAR(L, 0.062, 1e-9);
+    EXPECT_NEAR(u, 0.312, 1e-9);
+    EXPECT_NEAR(v, 1.062, 1e-9);
+
+    double a = 0.25, b = 0.35, c = -0.25;
+    codec.RoundToDecimals(a, b, c, 1);
+    EXPECT_EQ(std::tie(a, b, c), std::make_tuple(0.2, 0.4, -0.2));
+}
+
 TEST(KrvCodes, InputIsNormalisedBeforeDecoding)
 {
     // Find a code that holds the digits that look like I, Z, S and O.
@@ -513,6 +529,7 @@ TEST(GamutMapping, MovesColoursIntoRange)
         {100, 100, 100, RGBToColor(100, 100, 100)},
         {-50, 100, 200, RGBToColor(0, 125, 209)},
         {-255, 0, 0, RGBToColor(0, 128, 128)},
+        {-255, 2, 0, RGBToColor(0, 128, 128)}, // green lands on 128.5: ties go to even
         {510, 0, 0, RGBToColor(255, 255, 255)},
         {1000, 0, 0, RGBToColor(255, 255, 255)}, // an excess beyond 255 never turns past white
         {600, 300, 0, RGBToColor(255, 255, 255)},
