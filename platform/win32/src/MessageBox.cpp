@@ -1,6 +1,6 @@
 #include "win32/MessageBox.h"
 
-#include "SeamSlot.h"
+#include "win32/SeamSlot.h"
 #include "win32/WinError.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "win32/Shell.h"
 
-#include "SeamSlot.h"
+#include "win32/SeamSlot.h"
 #include "win32/WinError.h"
 
 #include <QDesktopServices>

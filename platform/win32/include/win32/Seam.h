@@ -35,7 +35,7 @@ public:
 
 private:
     // The replacing implementation, if any: one slot per process, instantiated
-    // in the library beside the interface's default (src/SeamSlot.h).
+    // in the library beside the interface's default (win32/SeamSlot.h).
     static Interface*& replacement();
 };
 
