@@ -2,6 +2,8 @@
 // geometry recorder keeps what they drew.
 #pragma once
 
+#include "acadstrc.h"
+#include "dbid.h"
 #include "gemath.h"
 
 #include <string>
@@ -48,6 +50,14 @@ public:
     virtual Adesk::Boolean isDragging() const { return false; }
 };
 
+// Draws the entity as the host does: the colour trait set to the entity's
+// colour (a by-layer or by-block colour as 7), then its worldDraw, whose result
+// it returns. The entity must be open for read.
+CADHOST_API Adesk::Boolean acgiDrawEntity(AcDbEntity* entity, AcGiWorldDraw& mode);
+// Draws each entity of the block table record that is not erased, opened for
+// read while it draws; fails only when the record cannot be opened.
+CADHOST_API Acad::ErrorStatus acgiDrawEntities(const AcDbObjectId& blockId, AcGiWorldDraw& mode);
+
 // One primitive as drawn, with the colour index current at the time.
 struct CADHOST_API AcGiPrimitive {
     enum class Kind { kCircle, kArc, kPolyline, kText };
@@ -72,8 +82,7 @@ public:
     AcGiGeometryRecorder();
     ~AcGiGeometryRecorder() override;
 
-    // Draws the entity as the host does: the colour trait set to the entity's
-    // colour (a by-layer colour as 7), then its worldDraw. Returns its result.
+    // acgiDrawEntity into the recorder.
     Adesk::Boolean draw(AcDbEntity* entity);
     const std::vector<AcGiPrimitive>& primitives() const { return m_primitives; }
     void clear() { m_primitives.clear(); }

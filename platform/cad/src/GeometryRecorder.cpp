@@ -1,5 +1,8 @@
 #include "acgi.h"
 #include "dbmain.h"
+#include "dbsymtb.h"
+
+#include <memory>
 
 AcGiSubEntityTraits::~AcGiSubEntityTraits() = default;
 AcGiWorldGeometry::~AcGiWorldGeometry() = default;
@@ -91,12 +94,33 @@ AcGiGeometryRecorder::~AcGiGeometryRecorder()
     delete m_traits;
 }
 
-Adesk::Boolean AcGiGeometryRecorder::draw(AcDbEntity* entity)
+Adesk::Boolean acgiDrawEntity(AcDbEntity* entity, AcGiWorldDraw& mode)
 {
     const Adesk::UInt16 color = entity->colorIndex();
-    m_color = color == AcDb::kColorByLayer || color == AcDb::kColorByBlock ? 7 : color;
-    return entity->worldDraw(this);
+    mode.subEntityTraits().setColor(color == AcDb::kColorByLayer || color == AcDb::kColorByBlock ? 7 : color);
+    return entity->worldDraw(&mode);
 }
+
+Acad::ErrorStatus acgiDrawEntities(const AcDbObjectId& blockId, AcGiWorldDraw& mode)
+{
+    AcDbBlockTableRecord* record = nullptr;
+    if (const Acad::ErrorStatus status = acdbOpenObject(record, blockId, AcDb::kForRead); status != Acad::eOk)
+        return status;
+    AcDbBlockTableRecordIterator* iterator = nullptr;
+    record->newIterator(iterator);
+    record->close();
+    std::unique_ptr<AcDbBlockTableRecordIterator> entities(iterator);
+    for (; !entities->done(); entities->step()) {
+        AcDbEntity* entity = nullptr;
+        if (entities->getEntity(entity, AcDb::kForRead) != Acad::eOk)
+            continue;
+        acgiDrawEntity(entity, mode);
+        entity->close();
+    }
+    return Acad::eOk;
+}
+
+Adesk::Boolean AcGiGeometryRecorder::draw(AcDbEntity* entity) { return acgiDrawEntity(entity, *this); }
 
 AcGiWorldGeometry& AcGiGeometryRecorder::geometry() const { return *m_geometry; }
 

@@ -1,5 +1,5 @@
 #include "acgisvg.h"
-#include "dbsymtb.h"
+#include "dbmain.h"
 
 #include "FileAccess.h"
 
@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <memory>
 #include <numbers>
 
 namespace {
@@ -146,22 +145,10 @@ Acad::ErrorStatus acgiSaveSvg(AcDbDatabase* database, const AcDbObjectId& blockI
 {
     if (database == nullptr || fileName == nullptr)
         return Acad::eInvalidInput;
-    AcDbBlockTableRecord* record = nullptr;
-    const AcDbObjectId recordId = blockId.isNull() ? database->modelSpaceId() : blockId;
-    if (const Acad::ErrorStatus status = acdbOpenObject(record, recordId, AcDb::kForRead); status != Acad::eOk)
-        return status;
-    AcDbBlockTableRecordIterator* iterator = nullptr;
-    record->newIterator(iterator);
-    record->close();
-    std::unique_ptr<AcDbBlockTableRecordIterator> entities(iterator);
     AcGiGeometryRecorder recorder;
-    for (; !entities->done(); entities->step()) {
-        AcDbEntity* entity = nullptr;
-        if (entities->getEntity(entity, AcDb::kForRead) != Acad::eOk)
-            continue;
-        recorder.draw(entity);
-        entity->close();
-    }
+    const AcDbObjectId recordId = blockId.isNull() ? database->modelSpaceId() : blockId;
+    if (const Acad::ErrorStatus status = acgiDrawEntities(recordId, recorder); status != Acad::eOk)
+        return status;
     std::string message;
     return cadhost::writeFileAtomically(fileName, acgiSvgText(recorder.primitives()), message);
 }

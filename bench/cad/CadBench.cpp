@@ -1,0 +1,196 @@
+// Opening and drawing DXF drawings of circles and lightweight polylines, beside
+// the third-party library ezdxf reading the same files.
+//
+// OpenAndDrawBesideEzdxf/N runs open-and-draw and ezdxf each as a process of its
+// own on a drawing of N entities and reports their wall time and peak resident
+// memory (from wait4), their ratios and the cost per entity. The in-process
+// benchmarks time the steps alone: opening the DXF, opening the host's DWG, and
+// drawing an open drawing.
+#include "BenchDrawing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Drawings made once per run in a temporary folder, removed at the end.
+class Drawings {
+public:
+    Drawings()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/cadbench.XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            m_folder = pattern;
+    }
+    Drawings(const Drawings&) = delete;
+    Drawings& operator=(const Drawings&) = delete;
+    ~Drawings()
+    {
+        std::error_code ignored;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    // The drawing of that many entities in that format (".dxf" or ".dwg"); empty when it cannot be made.
+    const std::string& drawing(std::size_t entities, const std::string& extension)
+    {
+        const std::string name = std::to_string(entities) + extension;
+        auto [found, added] = m_made.emplace(name, "");
+        if (added && !m_folder.empty()) {
+            const std::string path = (m_folder / name).string();
+            if (cadbench::writeDrawing(path, entities))
+                found->second = path;
+        }
+        return found->second;
+    }
+
+private:
+    std::filesystem::path m_folder;
+    std::map<std::string, std::string> m_made;
+};
+
+Drawings& drawings()
+{
+    static Drawings made;
+    return made;
+}
+
+struct ProcessCost {
+    bool succeeded = false;
+    double seconds = 0.0;
+    double peakMegabytes = 0.0;
+};
+
+// Runs the program to its end, its output discarded.
+ProcessCost measure(const std::vector<std::string>& command)
+{
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int nothing = ::open("/dev/null", O_WRONLY);
+        ::dup2(nothing, STDOUT_FILENO);
+        ::execvp(arguments[0], arguments.data());
+        ::_exit(127);
+    }
+    ProcessCost cost;
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
+        return cost;
+    cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    cost.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return cost;
+}
+
+void OpenAndDrawBesideEzdxf(benchmark::State& state)
+{
+    const auto entities = static_cast<std::size_t>(state.range(0));
+    const std::string& path = drawings().drawing(entities, ".dxf");
+    if (path.empty()) {
+        state.SkipWithError("the drawing cannot be written");
+        return;
+    }
+    ProcessCost host, ezdxf;
+    for (auto _ : state) {
+        const ProcessCost hostRun = measure({CAD_OPEN_AND_DRAW, path});
+        const ProcessCost ezdxfRun = measure({CAD_EZDXF_PYTHON, CAD_EZDXF_OPEN, path});
+        if (!hostRun.succeeded || !ezdxfRun.succeeded) {
+            state.SkipWithError(hostRun.succeeded ? "ezdxf cannot read the drawing (is python3-ezdxf installed?)"
+                                                  : "open-and-draw failed");
+            return;
+        }
+        state.SetIterationTime(hostRun.seconds);
+        // The best of the runs: the machine's other load only ever adds.
+        if (host.seconds == 0.0 || hostRun.seconds < host.seconds)
+            host.seconds = hostRun.seconds;
+        if (ezdxf.seconds == 0.0 || ezdxfRun.seconds < ezdxf.seconds)
+            ezdxf.seconds = ezdxfRun.seconds;
+        host.peakMegabytes = std::max(host.peakMegabytes, hostRun.peakMegabytes);
+        ezdxf.peakMegabytes = std::max(ezdxf.peakMegabytes, ezdxfRun.peakMegabytes);
+    }
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    state.counters["host_s"] = host.seconds;
+    state.counters["host_MB"] = host.peakMegabytes;
+    state.counters["ezdxf_s"] = ezdxf.seconds;
+    state.counters["ezdxf_MB"] = ezdxf.peakMegabytes;
+    state.counters["speedup"] = ezdxf.seconds / host.seconds;
+    state.counters["memory_share"] = host.peakMegabytes / ezdxf.peakMegabytes;
+    state.counters["host_us_per_entity"] = host.seconds * 1e6 / static_cast<double>(entities);
+    state.counters["host_KB_per_entity"] = host.peakMegabytes * 1024.0 / static_cast<double>(entities);
+}
+BENCHMARK(OpenAndDrawBesideEzdxf)->Arg(10'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenAndDrawBesideEzdxf)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenAndDrawBesideEzdxf)->Arg(1'000'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void open(benchmark::State& state, const char* extension)
+{
+    const auto entities = static_cast<std::size_t>(state.range(0));
+    const std::string& path = drawings().drawing(entities, extension);
+    if (path.empty()) {
+        state.SkipWithError("the drawing cannot be written");
+        return;
+    }
+    const bool dxf = std::string(extension) == ".dxf";
+    std::unique_ptr<AcDbDatabase> opened;
+    for (auto _ : state) {
+        // Closing the drawing of the run before is not part of opening this one.
+        state.PauseTiming();
+        opened = std::make_unique<AcDbDatabase>(false);
+        state.ResumeTiming();
+        const Acad::ErrorStatus status = dxf ? opened->dxfIn(path.c_str()) : opened->readDwgFile(path.c_str());
+        if (status != Acad::eOk) {
+            state.SkipWithError(opened->fileErrorText().c_str());
+            return;
+        }
+        state.PauseTiming();
+        opened.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void OpenDxf(benchmark::State& state) { open(state, ".dxf"); }
+BENCHMARK(OpenDxf)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void OpenDwg(benchmark::State& state) { open(state, ".dwg"); }
+BENCHMARK(OpenDwg)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void Draw(benchmark::State& state)
+{
+    const std::string& path = drawings().drawing(static_cast<std::size_t>(state.range(0)), ".dxf");
+    AcDbDatabase database(false);
+    if (path.empty() || database.dxfIn(path.c_str()) != Acad::eOk) {
+        state.SkipWithError("the drawing cannot be opened");
+        return;
+    }
+    for (auto _ : state) {
+        cadbench::ExtentsDraw draw;
+        draw.drawSpaces(database);
+        benchmark::DoNotOptimize(draw.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(Draw)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
