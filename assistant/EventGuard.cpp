@@ -14,5 +14,10 @@ void HandleException(QWidget* owner)
     } catch (...) {
         message = "An unknown error occurred.";
     }
+    ShowError(owner, message);
+}
+
+void ShowError(QWidget* owner, const std::string& message)
+{
     MessageBox(owner, message, "Tavrin", MB_OK | MB_ICONERROR);
 }

@@ -7,10 +7,14 @@
 #include <QWidget>
 
 #include <exception>
+#include <string>
 #include <utility>
 
 // Shows the message of the exception being handled in an error box over owner.
 void HandleException(QWidget* owner);
+
+// Shows an error's message in the same box.
+void ShowError(QWidget* owner, const std::string& message);
 
 // A handler that shows what it raises instead of letting it into Qt.
 template <typename Handler>

@@ -20,12 +20,15 @@
 #include "DisplayColours.h"
 #include "EventGuard.h"
 #include "Misc.h"
+#include "MyColorsFrame.h"
 #include "NewColorPreview1.h"
 #include "OptionsDlg1.h"
 #include "PixelSelectorDlg1.h"
 #include "Settings.h"
 #include "help/HtmlHelp.h"
 #include "vcl/Controls.h"
+#include "vcl/DBGrids.h"
+#include "win32/MessageBox.h"
 #include "win32/Resources.h"
 #include "win32/Shell.h"
 #include "win32/WinError.h"
@@ -53,6 +56,7 @@ const char* const outOfGamutHint = "The KRV number you entered is beyond the dis
 const char* const notEncodable = "This color could not be mapped to a KRV code.";
 
 constexpr unsigned calibratorPage = 15;
+constexpr int myColorsPage = 3;
 constexpr int historyColumns[] = {12, 38, 65, 91, 117, 143, 170, 196};
 
 // Help contexts of the pages; any other page has the general one.
@@ -166,6 +170,17 @@ void TMainDlg::createPages()
         Pages[static_cast<std::size_t>(page)] = tab;
         pgcTabs->addWidget(tab);
     }
+    createMyColorsPage();
+}
+
+void TMainDlg::createMyColorsPage()
+{
+    frmMyColors1 = new TfrmMyColors(Pages[myColorsPage]);
+    frmMyColors1->setObjectName(QStringLiteral("frmMyColors1"));
+    frmMyColors1->setGeometry(0, 0, pgcTabs->width(), pgcTabs->height());
+    frmMyColors1->DBGrid1->OnDblClick = [this] { frmMyColors1DBGrid1DblClick(); };
+    frmMyColors1->DBGrid1->OnEditButtonClick = [this] { frmMyColors1DBGrid1EditButtonClick(); };
+    frmMyColors1->cdsLibrary->OnNewRecord = [this](TClientDataSet&) { frmMyColors1cdsLibraryNewRecord(); };
 }
 
 void TMainDlg::createColourReference()
@@ -300,6 +315,7 @@ void TMainDlg::FormCreate()
         // The values read so far stay; the rest keep their defaults.
     }
     rebuildTabs();
+    openDefaultLibrary();
     pgcTabs->setCurrentIndex(PageMap[0]);
     if (PageMap[0] < 0)
         pgcTabs->hide();
@@ -319,6 +335,19 @@ void TMainDlg::rebuildTabs()
         PageMap[static_cast<std::size_t>(tabs)] = page;
         tcMain->addTab(pageIcon(tcMainGetImageIndex(tabs)), QLatin1String(TabCaptions[static_cast<std::size_t>(page)]));
         ++tabs;
+    }
+}
+
+void TMainDlg::openDefaultLibrary()
+{
+    const std::string& library = Options.MyColorsLibraryPath;
+    if (library.empty() || !std::filesystem::is_regular_file(library))
+        return;
+    try {
+        frmMyColors1->SetLibraryFile(library);
+        frmMyColors1->Load();
+    } catch (...) {
+        MessageBox(this, "Exception thrown loading the default MyColors library path in MainDlg1", "Tavrin", MB_OK | MB_ICONWARNING);
     }
 }
 
@@ -574,4 +603,26 @@ bool TMainDlg::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TBaseDlg::eventFilter(watched, event);
+}
+
+void TMainDlg::frmMyColors1DBGrid1DblClick()
+{
+    if (frmMyColors1->DBGrid1->SelectedField() == frmMyColors1->cdsLibraryKRV)
+        SetNewColorKRV(frmMyColors1->cdsLibraryKRV->AsString());
+}
+
+void TMainDlg::frmMyColors1DBGrid1EditButtonClick()
+{
+    TClientDataSet& library = *frmMyColors1->cdsLibrary;
+    if (!library.Active() || frmMyColors1->DBGrid1->SelectedField() != frmMyColors1->cdsLibraryKRV)
+        return;
+    if (library.State() == TDataSetState::dsBrowse)
+        library.Edit();
+    frmMyColors1->cdsLibraryKRV->SetAsString(GetNewColorKRV());
+}
+
+void TMainDlg::frmMyColors1cdsLibraryNewRecord()
+{
+    frmMyColors1->cdsLibraryNewRecord();
+    frmMyColors1->cdsLibraryKRV->SetAsString(GetNewColorKRV());
 }

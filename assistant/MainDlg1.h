@@ -25,6 +25,7 @@ class QToolButton;
 class THookHelpSystem;
 class TPanel;
 class TPixelSelectorDlg;
+class TfrmMyColors;
 class TfrmNewColorPreview;
 
 class TMainDlg : public TBaseDlg {
@@ -61,6 +62,7 @@ public:
     QAction* GrabColorAction;
     QAction* HelpAction;
     QAction* NewColorPreviewAction;
+    TfrmMyColors* frmMyColors1;
 
     // The colour state.
     TColor NewColor = 0;
@@ -105,6 +107,10 @@ public:
     void NewColorPreviewActionUpdate();
     void HelpActionExecute();
     void fcLabel1Click();
+    // The My Colors page.
+    void frmMyColors1DBGrid1DblClick();
+    void frmMyColors1DBGrid1EditButtonClick();
+    void frmMyColors1cdsLibraryNewRecord();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,6 +121,8 @@ private:
     void createCodeField();
     void createSidePanel();
     void createPages();
+    void createMyColorsPage();
+    void openDefaultLibrary();
     void rebuildTabs();
     void showNewColor();
     // The code of the new colour written into the code field, or the error

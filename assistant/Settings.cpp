@@ -37,4 +37,9 @@ std::string ProductWebSite()
     return setting("ProductWebSite", "https://velmora.example/tavrin/");
 }
 
+std::string TollFreeNumber()
+{
+    return setting("TollFreeNumber", "1-800-555-0142");
+}
+
 } // namespace settings

@@ -1,7 +1,8 @@
 // Settings of an installation that are not user options: the web addresses
-// the dialogs open. They are read from the settings file, "tavrin.conf" in the
-// folder named by $TAVRIN_CONFIG_DIR (default: the user's XDG configuration
-// folder's "tavrin"), and fall back to the product's own addresses.
+// the dialogs open and the toll-free number of the summaries. They are read
+// from the settings file, "tavrin.conf" in the folder named by
+// $TAVRIN_CONFIG_DIR (default: the user's XDG configuration folder's
+// "tavrin"), and fall back to the product's own values.
 #pragma once
 
 #include <string>
@@ -14,5 +15,8 @@ std::string SiteBase();
 
 // The product's web site, opened by the dialogs' logo.
 std::string ProductWebSite();
+
+// The toll-free number the colour summaries give dealers.
+std::string TollFreeNumber();
 
 } // namespace settings

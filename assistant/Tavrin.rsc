@@ -21,6 +21,35 @@ stringtable {
     16 "%susers/"
 }
 
+# What the desktop's mail program reports, as the e-mailed summaries show it:
+# entry 1000 + the mail result.
+stringtable {
+    1002 "General failure."
+    1003 "Username/password incorrect. Login failed."
+    1004 "Not enough space on disk to perform this operation."
+    1005 "Insufficient memory to perform this operation."
+    1006 "Not access rights to perform this operation."
+    1008 "Too many sessions are open."
+    1009 "Too many files are open."
+    1010 "Too many recipients have been specified."
+    1011 "One or more attachments could not be found."
+    1012 "One or more attachments could not be opened."
+    1013 "One or more attachments could not be written."
+    1014 "Recipient is unknown."
+    1015 "Bad recipient type."
+    1016 "No messages."
+    1017 "Invalid message."
+    1018 "Message text is too large."
+    1019 "Invalid session."
+    1020 "Type is not supported."
+    1021 "Ambiguous recipient."
+    1022 "Message is in use."
+    1023 "Network failure."
+    1024 "Invalid edit fields."
+    1025 "Invalid recipients."
+    1026 "An unknown error has occured."
+}
+
 versioninfo {
     fileversion    2.2.3.12
     productversion 2.0.0.0

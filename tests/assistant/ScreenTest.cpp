@@ -5,15 +5,22 @@
 #include <QCursor>
 #include <QLabel>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include <filesystem>
 
+#include "DisplayColours.h"
 #include "MainDlg1.h"
+#include "MyColorsFrame.h"
 #include "PixelSelectorDlg1.h"
 #include "ZoomDlg1.h"
 #include "vcl/Controls.h"
+#include "vcl/DBGrids.h"
+#include "win32/MessageBox.h"
+#include "win32/Shell.h"
 
 namespace {
 
@@ -109,3 +116,55 @@ TEST_F(ScreenTest, ScreenshotOfTheDialogOpenedWithSilver)
 }
 
 } // namespace
+
+TEST_F(ScreenTest, ScreenshotsOfTheMyColorsPageAndItsSummary)
+{
+    const std::string library = folder() + "/colours.xml";
+    {
+        TClientDataSet data;
+        data.FieldDefs = {{"KRV", TFieldType::ftString, 20, true}, {"ColorName", TFieldType::ftString, 30, true},
+                          {"Date", TFieldType::ftDateTime, 0, true}, {"ProjectID", TFieldType::ftInteger},
+                          {"HexValue", TFieldType::ftString, 20}, {"ColorID", TFieldType::ftInteger}};
+        data.CreateDataSet();
+        for (const auto& [name, colour] : std::vector<std::pair<const char*, TColor>>{
+                 {"Poppy <b>", 0x2030E0}, {"Sky", 0xF0C080}, {"Silver", 0xC0C0C0}, {"Moss", 0x307040}, {"Lemon", 0x40F0F0}}) {
+            data.Append();
+            std::string code;
+            CodeOfDisplayColour(colour, code);
+            data.FieldByName("ColorName").SetAsString(name);
+            data.FieldByName("KRV").SetAsString(code);
+            data.FieldByName("Date").SetAsDateTime(QDateTime::currentDateTime());
+            data.Post();
+        }
+        data.SaveToFile(library);
+    }
+    Options.MyColorsLibraryPath = library;
+    Options.Save();
+    TMainDlg dialog;
+    dialog.SetInitialColor(0xC0C0C0);
+    dialog.tcMain->setCurrentIndex(3);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(200);
+    const QRect frame = dialog.frameGeometry();
+    const QImage page = dialog.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+    ASSERT_TRUE(page.save(QString::fromStdString((std::filesystem::path(SCREENSHOT_FOLDER) / "my-colors-page.png").string())));
+    TDBGrid& grid = *dialog.frmMyColors1->DBGrid1;
+    const QRect skyCell = grid.visualRect(grid.model()->index(1, 1));
+    const QPoint sky = grid.viewport()->mapToGlobal(QPoint(skyCell.right() - 6, skyCell.bottom() - 4)) - frame.topLeft();
+    EXPECT_EQ(page.pixelColor(sky), QColor(0x80, 0xC0, 0xF0)) << "the swatch of the code";
+
+    win32::MessageBoxRecorder boxes;
+    boxes.answer(IDNO);
+    const std::string html = dialog.frmMyColors1->BuildSummaryHTML();
+    const std::string path = dialog.frmMyColors1->CreateHTMLDoc(html, dialog.frmMyColors1->SummaryFolder());
+    QTextBrowser browser;
+    browser.setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+    browser.resize(640, 520);
+    browser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+    QTest::qWait(200);
+    const QImage summary = browser.grab().toImage();
+    ASSERT_TRUE(summary.save(QString::fromStdString((std::filesystem::path(SCREENSHOT_FOLDER) / "my-colors-summary.png").string())));
+    EXPECT_TRUE(browser.toPlainText().contains("Poppy <b>"));
+}

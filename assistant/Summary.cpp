@@ -1,0 +1,93 @@
+#include "Summary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "LibraryResources.h"
+#include "Settings.h"
+#include "vcl/HTTPProd.h"
+#include "vcl/SysUtils.h"
+
+namespace {
+
+constexpr const char* standardLibraryMarker = "Standard Library/";
+constexpr int logoWidth = 197;
+constexpr int logoHeight = 46;
+
+} // namespace
+
+std::vector<std::string> SummaryHeader()
+{
+    return {
+        "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">"
+        "<TITLE>Your KRV Color Selections</TITLE></HEAD><BODY>",
+        Format("<H1 ALIGN=\"right\"><IMG SRC=\"%s\" WIDTH=\"%d\" HEIGHT=\"%d\" ALIGN=\"right\"></H1>", summaryLogoName, logoWidth,
+               logoHeight),
+        "<H1 ALIGN=\"left\"><FONT COLOR=\"#FF0000\">Your KRV Color Selections Are:</FONT></H1>",
+        "<HR><BR>",
+        "<BR>",
+        "<BR>",
+        "<BR>",
+        "<HR><BR>",
+    };
+}
+
+std::vector<std::string> SummaryFooter()
+{
+    return {
+        "<P ALIGN=\"center\">Take this E-Ticket to your local KRV affiliate.<BR>They will assist you in "
+        "choosing the material quantity and quality for your intended purpose.</P>",
+        "<P ALIGN=\"center\">A dealer who already uses the KRV system can create the color formula from the KRV code at once "
+        "and will show you the color on a KRV calibrated and certified display. Please check that it is the color you want "
+        "before the colorant is mixed.</P>",
+        "<P ALIGN=\"center\"><FONT COLOR=\"#FF0000\">A dealer who is not yet a registered KRV user can call us toll free at " +
+            HTMLEncode(settings::TollFreeNumber()) + " and will be given the color formula directly.</FONT></P>",
+        "</BODY></HTML>",
+    };
+}
+
+std::string SummaryLogoFolder(const std::string& standardLibrary)
+{
+    std::string folder = standardLibrary;
+    if (const std::size_t at = folder.find(standardLibraryMarker); at != std::string::npos)
+        folder.erase(at, std::char_traits<char>::length(standardLibraryMarker));
+    return folder;
+}
+
+std::string SummaryFolder(const std::string& standardLibrary)
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder || !folder->isValid() || !QDir(folder->path()).exists())
+        folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("tavrin-summary-XXXXXX")));
+    if (!folder->isValid())
+        throw Exception(Format("Cannot create a folder for the summary: %s", folder->errorString().toStdString()));
+    const QString logo = folder->filePath(QLatin1String(summaryLogoName));
+    const QString installed = QString::fromStdString(SummaryLogoFolder(standardLibrary) + summaryLogoName);
+    if (QFile::exists(installed)) {
+        QFile::remove(logo);
+        QFile::copy(installed, logo);
+    } else if (!QFile::exists(logo)) {
+        const QPixmap picture = LibraryBitmap("LOGO");
+        if (!picture.isNull())
+            picture.toImage().scaled(logoWidth, logoHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(logo, "JPG");
+    }
+    return QDir(folder->path()).absolutePath().toStdString() + "/";
+}
+
+std::string WriteSummaryFile(const std::string& html, const std::string& folder)
+{
+    const std::string path = folder + "temp.html";
+    const QString file = QString::fromStdString(path);
+    if (QFile::exists(file))
+        QFile::rename(file, QString::fromStdString(folder + "temp.BAK")); // kept only while no older backup is there
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(html.data(), static_cast<qint64>(html.size())) != static_cast<qint64>(html.size()) ||
+        !out.commit())
+        throw Exception(Format("Cannot write the summary \"%s\": %s", path, out.errorString().toStdString()));
+    return path;
+}
