@@ -124,7 +124,7 @@ void TField::SetAsInteger(int value) { SetValue(value); }
 QDateTime TField::AsDateTime() const
 {
     const QVariant value = Value();
-    return value.isNull() ? QDateTime() : ToFieldValue(value, TFieldType::ftDateTime, 0, name_).toDateTime();
+    return value.isNull() ? QDateTime() : vcl::detail::Exposed(ToFieldValue(value, TFieldType::ftDateTime, 0, name_)).toDateTime();
 }
 
 void TField::SetAsDateTime(const QDateTime& value) { SetValue(value); }
@@ -225,7 +225,7 @@ QVariant TAggregate::Value() const
             break;
         }
     }
-    return kind_ == Kind::Count ? QVariant(count) : result;
+    return kind_ == Kind::Count ? QVariant(count) : vcl::detail::Exposed(result);
 }
 
 // --- TDeltaRecord
@@ -235,6 +235,11 @@ TDeltaRecord::TDeltaRecord(std::shared_ptr<const std::vector<TFieldDef>> fields,
     : fields_(std::move(fields)), kind_(kind), row_(row), old_(std::move(oldValues)), new_(std::move(newValues)),
       returned_(fields_->size())
 {
+    for (QVariant& value : old_)
+        value = vcl::detail::Exposed(value);
+    for (auto& value : new_)
+        if (value)
+            *value = vcl::detail::Exposed(*value);
 }
 
 int TDeltaRecord::indexOf(const std::string& field) const
@@ -1114,15 +1119,15 @@ QVariant TClientDataSet::DisplayValue(int row, int fieldIndex) const
     const auto column = static_cast<std::size_t>(Fields(fieldIndex).column_);
     if (state_ == TDataSetState::dsInsert) {
         if (row == insertAt_)
-            return buffer_[column];
+            return vcl::detail::Exposed(buffer_[column]);
         if (row > insertAt_)
             --row;
     } else if (state_ == TDataSetState::dsEdit && row == position_) {
-        return buffer_[column];
+        return vcl::detail::Exposed(buffer_[column]);
     }
     if (row < 0 || row >= static_cast<int>(view_.size()))
         return {};
-    return view_[static_cast<std::size_t>(row)]->values[column];
+    return vcl::detail::Exposed(view_[static_cast<std::size_t>(row)]->values[column]);
 }
 
 TClientDataSet::TBookmark TClientDataSet::DisplayBookmark(int row) const
@@ -1169,9 +1174,9 @@ QVariant TClientDataSet::fieldValue(const TField& field) const
         return {};
     const auto column = static_cast<std::size_t>(field.column_);
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
-        return buffer_[column];
+        return vcl::detail::Exposed(buffer_[column]);
     const RowEntry* row = currentRow();
-    return row ? row->values[column] : QVariant();
+    return row ? vcl::detail::Exposed(row->values[column]) : QVariant();
 }
 
 void TClientDataSet::setFieldValue(const TField& field, const QVariant& value)

@@ -18,7 +18,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
-#include <map>
+#include <algorithm>
 
 namespace vcl::detail {
 
@@ -76,7 +76,7 @@ QDateTime parseDateTime(QStringView text)
     const QTime time(digits(text, 9, 2, ok), digits(text, 12, 2, ok), digits(text, 15, 2, ok), digits(text, 17, 3, ok));
     if (!ok || !date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time);
+    return StoredDateTime(date, time);
 }
 
 QVariant parseValue(QStringView text, const TFieldDef& column)
@@ -329,9 +329,9 @@ private:
             column.Required = attributes.value(QLatin1String("required")) == u"true";
             column.ReadOnly = attributes.value(QLatin1String("readonly")) == u"true";
             column.InKey = attributes.value(QLatin1String("key")) == u"true";
-            if (store_->columnOf(column.Name) >= 0 || columnOfAttribute_.count(attrname))
+            if (store_->columnOf(column.Name) >= 0 || std::find(attributeNames_.begin(), attributeNames_.end(), attrname) != attributeNames_.end())
                 fail(Format("field '%s' is defined twice", column.Name));
-            columnOfAttribute_.emplace(attrname, static_cast<int>(store_->columns.size()));
+            attributeNames_.push_back(attrname);
             store_->columns.push_back(std::move(column));
             xml_.skipCurrentElement();
         }
@@ -356,6 +356,7 @@ private:
         std::vector<QVariant> values(store_->columns.size());
         int rowState = 0;
         std::uint64_t change = 0;
+        std::size_t next = 0; // the column the next value most likely belongs to
         for (const QXmlStreamAttribute& attribute : xml_.attributes()) {
             const QStringView name = attribute.name();
             if (name == QLatin1String(rowStateAttribute)) {
@@ -369,10 +370,9 @@ private:
                     fail("a row has no valid ChangeIndex");
                 continue;
             }
-            const auto column = columnOfAttribute_.find(name.toString());
-            if (column == columnOfAttribute_.end())
-                fail(Format("a row has a value for the unknown field '%s'", name.toString().toStdString()));
-            values[static_cast<std::size_t>(column->second)] = parseValue(attribute.value(), store_->columns[static_cast<std::size_t>(column->second)]);
+            const std::size_t column = columnOfAttribute(name, next);
+            next = column + 1;
+            values[column] = parseValue(attribute.value(), store_->columns[column]);
         }
         if ((rowState == rowModified) != (pendingOriginal_ != nullptr))
             fail(rowState == rowModified ? "a modified row has no original values" : "a modified row lacks its current values");
@@ -405,6 +405,17 @@ private:
         }
     }
 
+    // The column of a value's attribute; rows usually name them in column order.
+    std::size_t columnOfAttribute(QStringView name, std::size_t expected) const
+    {
+        if (expected < attributeNames_.size() && attributeNames_[expected] == name)
+            return expected;
+        for (std::size_t i = 0; i < attributeNames_.size(); ++i)
+            if (attributeNames_[i] == name)
+                return i;
+        fail(Format("a row has a value for the unknown field '%s'", name.toString().toStdString()));
+    }
+
     void logged(RowEntry& row, TUpdateStatus status, std::uint64_t change)
     {
         row.status = status;
@@ -414,7 +425,7 @@ private:
 
     QXmlStreamReader xml_;
     std::shared_ptr<RecordStore> store_;
-    std::map<QString, int> columnOfAttribute_;
+    std::vector<QString> attributeNames_; // by column
     bool haveFields_ = false;
     RowEntry* pendingOriginal_ = nullptr;
 };
@@ -640,7 +651,7 @@ private:
                 const QTime time = QTime::fromMSecsSinceStartOfDay(number<std::int32_t>());
                 if (!date.isValid() || !time.isValid())
                     damaged(Format("a value of field '%s' is not a date and time", store.columns[i].Name));
-                row[i] = QDateTime(date, time);
+                row[i] = StoredDateTime(date, time);
                 break;
             }
             case TFieldType::ftBoolean:

@@ -118,8 +118,7 @@ QDateTime toDateTime(const QVariant& value)
         result = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
     if (!result.isValid())
         cannotConvert(value, "date and time");
-    // Wall time without a zone, as the data packets keep it.
-    return QDateTime(result.date(), result.time());
+    return StoredDateTime(result.date(), result.time());
 }
 
 bool toBoolean(const QVariant& value)

@@ -2,6 +2,7 @@
 // with the change log kept in the rows themselves.
 #pragma once
 
+#include <QDateTime>
 #include <QVariant>
 
 #include <cstdint>
@@ -50,6 +51,17 @@ struct RecordStore {
 };
 
 bool SameName(const std::string& a, const std::string& b);
+
+// Dates and times are kept as wall times in UTC form, so that reading a file
+// does no zone arithmetic; the dataset gives them out as local times.
+inline QDateTime StoredDateTime(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
+inline QVariant Exposed(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QDateTime)
+        return value;
+    const QDateTime moment = value.toDateTime();
+    return QDateTime(moment.date(), moment.time());
+}
 
 // Converts a value to what a column of the kind holds: EConvertError when it
 // cannot. A text field takes an empty text as null and keeps at most size
