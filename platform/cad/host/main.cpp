@@ -26,6 +26,7 @@
 #include "cadhost/HostFrame.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <fstream>
@@ -205,7 +206,9 @@ int runApplication(int argc, char** argv, const std::vector<std::string>& files,
                 }
             }
             cadhost::ScriptRunner runner(frame, script == "-" ? std::cin : file);
-            if (show)
+            // Shown on a real display only when asked; on the offscreen
+            // platform shown all the same, so that windows are as a person's are.
+            if (show || QGuiApplication::platformName() == QLatin1String("offscreen"))
                 frame.ShowWindow(SW_SHOW);
             runner.run();
             std::fputs("\n", stdout);

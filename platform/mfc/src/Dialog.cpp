@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QValidator>
 
 namespace {
 
@@ -52,6 +53,20 @@ void limitPlainText(QPlainTextEdit* edit, int maxChars)
         }
     });
 }
+
+// Refuses typing beyond the limit, as the platform's edit does, while the
+// program may still set a longer text.
+class LengthLimit : public QValidator {
+public:
+    LengthLimit(int limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
+    State validate(QString& text, int& /*position*/) const override
+    {
+        return text.size() <= m_limit ? Acceptable : Invalid;
+    }
+
+private:
+    int m_limit;
+};
 
 } // namespace
 
@@ -273,7 +288,7 @@ void DDV_MaxChars(CDataExchange* exchange, const CString& value, int maxChars)
     }
     QWidget* control = mfc::ControlWidget(*exchange->m_pDlgWnd, exchange->m_idLastControl);
     if (auto* line = qobject_cast<QLineEdit*>(control))
-        line->setMaxLength(maxChars);
+        line->setValidator(new LengthLimit(maxChars, line));
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
         limitPlainText(plain, maxChars);
 }
