@@ -1,4 +1,8 @@
-// cadhost: the CAD host program. Runs its verbs in the order given:
+// cadhost: the CAD host program.
+//   cadhost [-m FOLDER]... [--window] [FILE]...    the host's window, with the drawings
+//   cadhost [-m FOLDER]... --script FILE|- [--show]  runs the script (standard input
+//                   for -) through the window, shown or not (ScriptRunner.h)
+//   cadhost [-m FOLDER]... verb...                  runs the verbs below in order:
 //   -m FOLDER       also look for modules in FOLDER (before the host's own folder)
 //   load MODULE     load a module (entry point acrxEntryPoint)
 //   unload MODULE   unload a module
@@ -9,6 +13,8 @@
 //   list            list the entities of both spaces and the named objects
 //   render FILE     draw model space into an SVG picture
 // Ends with status 1 at the first verb that fails.
+#include "ScriptRunner.h"
+
 #include "acutads.h"
 #include "acgisvg.h"
 #include "dbapserv.h"
@@ -16,7 +22,15 @@
 #include "dbsymtb.h"
 #include "rxregsvc.h"
 
+#include "cadhost/DemandLoader.h"
+#include "cadhost/HostFrame.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +179,48 @@ private:
     std::unique_ptr<AcDbDatabase> m_drawing;
 };
 
+// The host as people use it: the window, fed by a person or by a script.
+int runApplication(int argc, char** argv, const std::vector<std::string>& files, const std::string& script, bool show)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("cadhost"));
+    int status = 0;
+    {
+        cadhost::HostFrame frame;
+        frame.CreateHostWindow();
+        cadhost::loadStartupApplications();
+        if (script.empty()) {
+            for (const std::string& file : files)
+                frame.typeCommandText("\x1b\x1b_FILEDIA 0\n_OPEN\n" + file + "\n_FILEDIA 1\n");
+            if (acDocManager->documentCount() == 0)
+                frame.typeCommandText("_NEW\n");
+            frame.ShowWindow(SW_SHOW);
+            status = application.exec();
+        } else {
+            std::ifstream file;
+            if (script != "-") {
+                file.open(script);
+                if (!file) {
+                    std::fprintf(stderr, "cadhost: cannot read the script %s\n", script.c_str());
+                    return 1;
+                }
+            }
+            cadhost::ScriptRunner runner(frame, script == "-" ? std::cin : file);
+            // Shown on a real display only when asked; on the offscreen
+            // platform shown all the same, so that windows are as a person's are.
+            if (show || QGuiApplication::platformName() == QLatin1String("offscreen"))
+                frame.ShowWindow(SW_SHOW);
+            runner.run();
+            std::fputs("\n", stdout);
+        }
+        // Drawings go before the modules whose objects they hold.
+        while (AcApDocument* document = acDocManager->curDocument())
+            acDocManager->closeDocument(document);
+        acrxDynamicLinker->unloadAll();
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -172,21 +228,41 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::vector<std::string> searchPath = acrxDynamicLinker->searchPath();
     std::size_t extraFolders = 0;
-    HostSession session;
+    std::vector<std::string> verbs;
+    std::vector<std::string> files;
+    std::string script;
+    bool window = arguments.empty();
+    bool show = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& verb = arguments[i];
-        if (verb == "-m" && i + 1 < arguments.size()) {
+        const std::string& argument = arguments[i];
+        if (argument == "-m" && i + 1 < arguments.size()) {
             searchPath.insert(searchPath.begin() + static_cast<std::ptrdiff_t>(extraFolders++), arguments[++i]);
             acrxDynamicLinker->setSearchPath(searchPath);
-            continue;
+        } else if (argument == "--script" && i + 1 < arguments.size()) {
+            script = arguments[++i];
+        } else if (argument == "--window") {
+            window = true;
+        } else if (argument == "--show") {
+            show = true;
+        } else if (window) {
+            files.push_back(argument);
+        } else {
+            verbs.push_back(argument);
         }
+    }
+    if (!script.empty() || window)
+        return runApplication(argc, argv, files, script, show);
+
+    HostSession session;
+    for (std::size_t i = 0; i < verbs.size(); ++i) {
+        const std::string& verb = verbs[i];
         std::string argument;
         if (HostSession::takesArgument(verb)) {
-            if (i + 1 >= arguments.size()) {
+            if (i + 1 >= verbs.size()) {
                 std::fprintf(stderr, "cadhost: %s needs a file name\n", verb.c_str());
                 return 1;
             }
-            argument = arguments[++i];
+            argument = verbs[++i];
         }
         if (!session.run(verb, argument))
             return 1;

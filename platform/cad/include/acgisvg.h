@@ -14,6 +14,9 @@ class AcDbDatabase;
 // picture's right and up, scaled to fit, colours of the colour indices.
 CADHOST_API std::string acgiSvgText(const std::vector<AcGiPrimitive>& primitives);
 
+// The box in x and y around what the primitives draw; false when they draw nothing.
+CADHOST_API bool acgiExtents(const std::vector<AcGiPrimitive>& primitives, AcGePoint3d& low, AcGePoint3d& high);
+
 // Draws the entities of a block table record (model space when blockId is
 // null) and writes their picture to the file, whole or not at all.
 CADHOST_API Acad::ErrorStatus acgiSaveSvg(AcDbDatabase* database, const AcDbObjectId& blockId,

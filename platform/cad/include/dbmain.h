@@ -212,6 +212,12 @@ public:
     // Tile mode on: model space is the current space.
     bool tilemode() const;
     void setTilemode(bool on);
+    // The viewport that shows paper space itself: the first viewport entity
+    // (class AcDbViewport) of paper space; null while the layout has none.
+    AcDbObjectId paperSpaceVportId() const;
+    // Grows with every change of the drawing's objects (host use: a drawing
+    // whose count differs from the one at its last save has changed).
+    Adesk::UInt64 modificationCount() const;
 
     // Drawings are written whole or not at all (a temporary file beside the
     // target, renamed over it), and read whole or not at all: a drawing that

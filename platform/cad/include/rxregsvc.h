@@ -69,6 +69,9 @@ public:
     bool unloadModule(const char* fileName, bool printIt, bool asCmd = false);
     // Unloads every module, the last loaded first, whatever their locks (host exit).
     void unloadAll();
+    // Sends the message (a drawing loaded or unloaded, ...) to every loaded
+    // module in load order; their answers change nothing.
+    void sendToAllModules(AcRx::AppMsgCode message);
 
     bool unlockApplication(void* appId);
     bool lockApplication(void* appId);

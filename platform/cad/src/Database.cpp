@@ -177,6 +177,21 @@ bool AcDbDatabase::tilemode() const { return m_impl->tilemode; }
 
 void AcDbDatabase::setTilemode(bool on) { m_impl->tilemode = on; }
 
+AcDbObjectId AcDbDatabase::paperSpaceVportId() const
+{
+    const auto* paperSpace = AcDbBlockTableRecord::cast(cadhost::objectOf(paperSpaceId()));
+    if (paperSpace == nullptr)
+        return {};
+    for (const AcDbObjectId& id : paperSpace->entityIds()) {
+        const AcRxClass* objectClass = id.objectClass();
+        if (!id.isErased() && objectClass != nullptr && std::string_view(objectClass->name()) == "AcDbViewport")
+            return id;
+    }
+    return {};
+}
+
+Adesk::UInt64 AcDbDatabase::modificationCount() const { return m_impl->undo.changes(); }
+
 namespace {
 
 using DrawingFunction = Acad::ErrorStatus (*)(AcDbDatabase&, const std::string&, std::string&);

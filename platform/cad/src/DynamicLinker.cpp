@@ -166,6 +166,15 @@ void AcRxDynamicLinker::unloadAll()
     }
 }
 
+void AcRxDynamicLinker::sendToAllModules(AcRx::AppMsgCode message)
+{
+    // A module may load or unload others while it answers: walk a copy.
+    const std::vector<Module*> modules = m_modules;
+    for (Module* module : modules)
+        if (std::find(m_modules.begin(), m_modules.end(), module) != m_modules.end())
+            module->entryPoint(message, module);
+}
+
 void AcRxDynamicLinker::release(Module* module)
 {
     m_modules.erase(std::remove(m_modules.begin(), m_modules.end(), module), m_modules.end());

@@ -73,6 +73,8 @@ public:
         }
     }
     bool empty() const { return m_minX > m_maxX; }
+    AcGePoint3d low() const { return {m_minX, m_minY, 0.0}; }
+    AcGePoint3d high() const { return {m_maxX, m_maxY, 0.0}; }
     double margin() const { return std::max({width(), height(), 1.0}) * 0.05; }
     double width() const { return empty() ? 1.0 : m_maxX - m_minX; }
     double height() const { return empty() ? 1.0 : m_maxY - m_minY; }
@@ -151,4 +153,16 @@ Acad::ErrorStatus acgiSaveSvg(AcDbDatabase* database, const AcDbObjectId& blockI
         return status;
     std::string message;
     return cadhost::writeFileAtomically(fileName, acgiSvgText(recorder.primitives()), message);
+}
+
+bool acgiExtents(const std::vector<AcGiPrimitive>& primitives, AcGePoint3d& low, AcGePoint3d& high)
+{
+    Frame frame;
+    for (const AcGiPrimitive& primitive : primitives)
+        frame.include(primitive);
+    if (frame.empty())
+        return false;
+    low = frame.low();
+    high = frame.high();
+    return true;
 }

@@ -6,6 +6,7 @@ namespace cadhost {
 
 void UndoLog::add(Record record)
 {
+    ++m_changes;
     if (!recording())
         return;
     if (m_openGroups == 0 || m_groups.empty())
@@ -76,6 +77,7 @@ Acad::ErrorStatus UndoLog::undo()
         return Acad::eNotApplicable;
     if (!hasUndo())
         return Acad::eNothingToUndo;
+    ++m_changes;
     const std::vector<Record>& group = m_groups.back();
     for (const Record& record : group)
         if (const AcDbObject* object = objectOf(record.id); object != nullptr && AcDbObjectAccess::isOpen(*object))

@@ -24,6 +24,9 @@ public:
     bool hasUndo() const;
     Acad::ErrorStatus undo();
     void clear();
+    // Every change recorded or played back so far, whether undo records it or
+    // not: the host compares it to tell a changed drawing.
+    Adesk::UInt64 changes() const { return m_changes; }
 
     // Recording pauses while the host itself changes objects (reading a file,
     // playing undo records back).
@@ -53,6 +56,7 @@ private:
     int m_openGroups = 0;
     bool m_disabled = false;
     int m_suspensions = 0;
+    Adesk::UInt64 m_changes = 0;
 };
 
 } // namespace cadhost

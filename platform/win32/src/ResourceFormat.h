@@ -23,6 +23,12 @@
 //                 (0 command, 1 separator, 2 pop-up), uint16 flags (1 checked,
 //                 2 grayed), uint32 id, uint32 caption length, caption bytes;
 //                 a pop-up is followed by its own item list
+//   dialog (5):   uint16 width, uint16 height (dialog units), uint32 style,
+//                 uint16 font size, title and font name (each uint32 length,
+//                 bytes), uint32 control count, per control uint16 kind,
+//                 uint16 id, uint32 flags, uint16 x, y, width, height, the
+//                 text (uint32 length, bytes), uint32 item count, per item
+//                 uint32 length, bytes (DialogTemplate in win32/Resources.h)
 //   string (6):   one resource per entry, named by the entry's number: the
 //                 UTF-8 text without terminator
 //   version (16): name 1, the version block below

@@ -86,3 +86,40 @@ std::optional<ToolbarTemplate> LoadToolbarTemplate(HMODULE module, LPCSTR name)
         return toolbar;
     });
 }
+
+std::optional<DialogTemplate> LoadDialogTemplate(HMODULE module, LPCSTR name)
+{
+    return loadTyped(module, name, RESOURCE_TYPE_DIALOG, [](Reader& reader) {
+        DialogTemplate dialog;
+        dialog.width = reader.u16();
+        dialog.height = reader.u16();
+        dialog.style = reader.u32();
+        dialog.fontSize = reader.u16();
+        dialog.title = reader.text(reader.u32());
+        dialog.fontName = reader.text(reader.u32());
+        const auto count = reader.u32();
+        if (!reader.has(count))
+            reader.fail();
+        for (std::uint32_t i = 0; i < count && reader.ok(); ++i) {
+            DialogControlTemplate control;
+            const auto kind = reader.u16();
+            if (kind > static_cast<WORD>(DialogControlTemplate::Kind::Progress))
+                reader.fail();
+            control.kind = static_cast<DialogControlTemplate::Kind>(kind);
+            control.id = reader.u16();
+            control.flags = reader.u32();
+            control.x = reader.u16();
+            control.y = reader.u16();
+            control.width = reader.u16();
+            control.height = reader.u16();
+            control.text = reader.text(reader.u32());
+            const auto items = reader.u32();
+            if (!reader.has(items))
+                reader.fail();
+            for (std::uint32_t j = 0; j < items && reader.ok(); ++j)
+                control.items.emplace_back(reader.text(reader.u32()));
+            dialog.controls.push_back(std::move(control));
+        }
+        return dialog;
+    });
+}

@@ -45,6 +45,34 @@ std::vector<std::byte> EncodeMenu(const std::vector<MenuItemSpec>& items)
     return std::move(out.out);
 }
 
+std::vector<std::byte> EncodeDialog(const DialogTemplate& dialog)
+{
+    Writer out;
+    const auto text = [&out](const std::string& value) {
+        out.u32(static_cast<std::uint32_t>(value.size()));
+        out.text(value);
+    };
+    out.u16(dialog.width);
+    out.u16(dialog.height);
+    out.u32(dialog.style);
+    out.u16(dialog.fontSize);
+    text(dialog.title);
+    text(dialog.fontName);
+    out.u32(static_cast<std::uint32_t>(dialog.controls.size()));
+    for (const auto& control : dialog.controls) {
+        out.u16(static_cast<std::uint16_t>(control.kind));
+        out.u16(control.id);
+        out.u32(control.flags);
+        for (const WORD value : {control.x, control.y, control.width, control.height})
+            out.u16(value);
+        text(control.text);
+        out.u32(static_cast<std::uint32_t>(control.items.size()));
+        for (const auto& item : control.items)
+            text(item);
+    }
+    return std::move(out.out);
+}
+
 std::vector<std::byte> EncodeToolbar(const ToolbarSpec& toolbar)
 {
     Writer out;

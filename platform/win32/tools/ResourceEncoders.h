@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ResourceScript.h"
+#include "win32/Resources.h"
 #include "win32/ResourcesVersion.h"
 
 struct MenuItemSpec {
@@ -35,6 +36,7 @@ struct VersionSpec {
     std::vector<VersionTableSpec> tables;
 };
 
+std::vector<std::byte> EncodeDialog(const DialogTemplate& dialog);
 std::vector<std::byte> EncodeCursor(WORD hotSpotX, WORD hotSpotY, const std::vector<std::byte>& image);
 std::vector<std::byte> EncodeMenu(const std::vector<MenuItemSpec>& items);
 std::vector<std::byte> EncodeToolbar(const ToolbarSpec& toolbar);

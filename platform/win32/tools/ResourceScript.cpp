@@ -343,6 +343,9 @@ private:
             add(typeNumber(RESOURCE_TYPE_MENU), name, EncodeMenu(menuItems()), line, "menu " + name.describe());
         } else if (keyword == "toolbar") {
             toolbar(line);
+        } else if (keyword == "dialog") {
+            auto name = id("a dialog name");
+            add(typeNumber(RESOURCE_TYPE_DIALOG), name, EncodeDialog(dialog()), line, "dialog " + name.describe());
         } else if (keyword == "versioninfo") {
             add(typeNumber(RESOURCE_TYPE_VERSION), {resource_format::versionResourceName, {}},
                 EncodeVersion(versionInfo()), line, "version information");
@@ -441,6 +444,98 @@ private:
         advance();
         toolbarBitmaps_.push_back({spec.bitmap, line});
         add(typeNumber(RESOURCE_TYPE_TOOLBAR), name, EncodeToolbar(spec), line, "toolbar " + name.describe());
+    }
+
+    template <typename Value, std::size_t N>
+    bool takeNamed(const std::pair<const char*, Value> (&names)[N], Value& value)
+    {
+        const auto found = std::ranges::find_if(names, [&](const auto& each) { return atWord(each.first); });
+        if (found == std::end(names))
+            return false;
+        value = found->second;
+        advance();
+        return true;
+    }
+
+    DialogTemplate dialog()
+    {
+        static const std::pair<const char*, DWORD> styles[] = {
+            {"caption", DialogTemplate::Caption}, {"sysmenu", DialogTemplate::SystemMenu},
+            {"modalframe", DialogTemplate::ModalFrame}, {"child", DialogTemplate::Child},
+            {"visible", DialogTemplate::Visible},
+        };
+        DialogTemplate dialog;
+        dialog.title = text("the dialog's caption");
+        expectWord("size");
+        dialog.width = word("the dialog's width", 1);
+        dialog.height = word("the dialog's height", 1);
+        dialog.fontName = "MS Sans Serif";
+        dialog.fontSize = 8;
+        if (atWord("font")) {
+            advance();
+            dialog.fontName = text("the font name");
+            dialog.fontSize = word("the font size", 1);
+        }
+        if (atWord("style")) {
+            advance();
+            DWORD style = 0;
+            while (takeNamed(styles, style))
+                dialog.style |= style;
+        }
+        expect(Token::Kind::Open, "'{'");
+        while (token_.kind != Token::Kind::Close)
+            dialog.controls.push_back(dialogControl());
+        advance();
+        return dialog;
+    }
+
+    DialogControlTemplate dialogControl()
+    {
+        using Kind = DialogControlTemplate::Kind;
+        using Control = DialogControlTemplate;
+        static const std::pair<const char*, Kind> kinds[] = {
+            {"label", Kind::Label}, {"clabel", Kind::CentredLabel}, {"rlabel", Kind::RightLabel},
+            {"groupbox", Kind::GroupBox}, {"edit", Kind::Edit}, {"combobox", Kind::ComboBox},
+            {"listbox", Kind::ListBox}, {"button", Kind::Button}, {"defbutton", Kind::DefaultButton},
+            {"checkbox", Kind::CheckBox}, {"radio", Kind::RadioButton}, {"bitmap", Kind::Bitmap},
+            {"frame", Kind::Frame}, {"progress", Kind::Progress},
+        };
+        static const std::pair<const char*, DWORD> flags[] = {
+            {"readonly", Control::ReadOnly}, {"multiline", Control::MultiLine},
+            {"wantreturn", Control::WantReturn}, {"autohscroll", Control::AutoHScroll},
+            {"vscroll", Control::VScroll}, {"hscroll", Control::HScroll},
+            {"dropdownlist", Control::DropDownList}, {"sort", Control::Sort}, {"notify", Control::Notify},
+            {"transparent", Control::Transparent}, {"sunken", Control::Sunken}, {"hidden", Control::Hidden},
+            {"disabled", Control::Disabled}, {"group", Control::Group}, {"tabstop", Control::TabStop},
+            {"border", Control::Border},
+        };
+        Control control;
+        if (!takeNamed(kinds, control.kind))
+            error("expected a control (label, edit, button, ...) or '}', found " + describe(token_));
+        if (atWord("-"))
+            advance();
+        else
+            control.id = word("a control id or '-'", 1);
+        control.text = text("the control's text");
+        expectWord("at");
+        control.x = word("the control's x");
+        control.y = word("the control's y");
+        expectWord("size");
+        control.width = word("the control's width");
+        control.height = word("the control's height");
+        for (DWORD flag = 0;;) {
+            if (takeNamed(flags, flag)) {
+                control.flags |= flag;
+            } else if (atWord("items")) {
+                advance();
+                expect(Token::Kind::Open, "'{'");
+                while (token_.kind != Token::Kind::Close)
+                    control.items.push_back(text("a list item"));
+                advance();
+            } else {
+                return control;
+            }
+        }
     }
 
     void checkToolbarBitmaps() const

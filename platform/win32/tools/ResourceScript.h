@@ -11,6 +11,16 @@
 //   stringtable { 1 "text"  2 "line\nline" }
 //   menu 213 { item 266 "&Edit..." checked grayed   separator   popup "More" { ... } }
 //   toolbar 214 bitmap 214 size 16 15 { button 269  separator  button 266 }
+//   dialog 200 "Caption" size 306 154 font "MS Sans Serif" 8 style caption sysmenu modalframe {
+//       label - "Tag:" at 21 23 size 70 8          one control a line: kind, id (- for none),
+//       edit 200 "" at 108 19 size 118 14 readonly   text, position and size in dialog
+//       combobox 209 "" at 107 40 size 119 107 dropdownlist items { "Paint" "Door" }
+//   }                                              units, then its flags
+//       kinds: label clabel rlabel groupbox edit combobox listbox button defbutton
+//              checkbox radio bitmap (text: the bitmap's name) frame progress
+//       flags: readonly multiline wantreturn autohscroll vscroll hscroll dropdownlist
+//              sort notify transparent sunken hidden disabled group tabstop border
+//       dialog styles: caption sysmenu modalframe child visible
 //   versioninfo {
 //       fileversion 2.2.3.12   productversion 2.0.0.0
 //       fileflags 0  fileos 0  filetype 2  filesubtype 0

@@ -128,3 +128,74 @@ struct ToolbarTemplate {
     std::vector<UINT> buttons;
 };
 std::optional<ToolbarTemplate> LoadToolbarTemplate(HMODULE module, LPCSTR name);
+
+// A dialog: its caption, size and font, and its controls in creation (tab)
+// order. Positions and sizes are in dialog units: a quarter of the font's
+// average character width across, an eighth of its height down.
+struct DialogControlTemplate {
+    enum class Kind : WORD {
+        Label = 0,        // left-aligned text
+        CentredLabel = 1,
+        RightLabel = 2,
+        GroupBox = 3,
+        Edit = 4,
+        ComboBox = 5,
+        ListBox = 6,
+        Button = 7,
+        DefaultButton = 8,
+        CheckBox = 9,
+        RadioButton = 10, // an automatic radio button
+        Bitmap = 11,      // the text names the bitmap resource
+        Frame = 12,       // a black frame
+        Progress = 13,
+    };
+    enum Flag : DWORD {
+        ReadOnly = 1u << 0,
+        MultiLine = 1u << 1,
+        WantReturn = 1u << 2,
+        AutoHScroll = 1u << 3,
+        VScroll = 1u << 4,
+        HScroll = 1u << 5,
+        DropDownList = 1u << 6,
+        Sort = 1u << 7,
+        Notify = 1u << 8,      // a static that reports clicks
+        Transparent = 1u << 9,
+        Sunken = 1u << 10,
+        Hidden = 1u << 11,
+        Disabled = 1u << 12,
+        Group = 1u << 13,      // starts a group (of radio buttons, of tab stops)
+        TabStop = 1u << 14,
+        Border = 1u << 15,
+    };
+    // The identifier of controls nobody addresses (labels, group boxes).
+    static constexpr WORD kStatic = 0xFFFF;
+
+    Kind kind = Kind::Label;
+    WORD id = kStatic;
+    DWORD flags = 0;
+    WORD x = 0;
+    WORD y = 0;
+    WORD width = 0;
+    WORD height = 0;
+    std::string text;
+    std::vector<std::string> items; // the list of a combo or list box
+};
+
+struct DialogTemplate {
+    enum Style : DWORD {
+        Caption = 1u << 0,
+        SystemMenu = 1u << 1,
+        ModalFrame = 1u << 2,
+        Child = 1u << 3,   // a page inside another window (a property page)
+        Visible = 1u << 4, // shown as soon as it is created
+    };
+
+    std::string title;
+    WORD width = 0;
+    WORD height = 0;
+    DWORD style = 0;
+    std::string fontName;
+    WORD fontSize = 0;
+    std::vector<DialogControlTemplate> controls;
+};
+std::optional<DialogTemplate> LoadDialogTemplate(HMODULE module, LPCSTR name);

@@ -28,6 +28,13 @@ toolbar 214 bitmap 214 size 16 15 {
     button 32793
 }
 
+dialog 223 "Velmora Edit Change" size 291 79 style caption sysmenu modalframe {
+    clabel - "You have changed the color." at 7 7 size 277 37 sunken
+    checkbox 241 "Do not show this message again" at 18 58 size 200 10 tabstop
+    combobox 209 "" at 107 40 size 119 107 dropdownlist vscroll items { "Paint" "Door Frame" }
+    defbutton 1 "OK" at 234 58 size 50 14
+}
+
 language 1031
 stringtable {
     1 "Programm"

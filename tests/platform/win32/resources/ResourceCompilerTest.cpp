@@ -55,6 +55,10 @@ const Malformed malformedScripts[] = {
     {"menu 5 {\n  entry 1 \"x\"\n}\n", 2, "expected 'item', 'separator', 'popup' or '}'"},
     {"toolbar 9 bitmap 9 size 16 15 {\n  button 1\n}\n", 1, "the toolbar's bitmap 9 is not declared"},
     {"cursor C1 \"images/icon.bmp\" 1 2\n", 1, "expected 'hotspot'"},
+    {"dialog 5 \"D\" size 10 10 {\n  slider 3 \"\" at 0 0 size 1 1\n}\n", 2, "expected a control (label, edit, button, ...)"},
+    {"dialog 5 \"D\" size 10 10 {\n  edit 3 \"\" at 0 0 size 1 1 bold\n}\n", 2,
+     "expected a control (label, edit, button, ...) or '}', found 'bold'"},
+    {"dialog 5 \"D\" size 10 10 {\n  button 0 \"OK\" at 0 0 size 1 1\n}\n", 2, "expected a control id or '-'"},
     {"data \"\" 1 \"data.bin\"\n", 1, "expected a resource type"},
     {"bitmap X \"images/icon.bmp\"\nbitmap x \"images/icon.bmp\"\n", 2, "duplicate bitmap x"},
 };

@@ -199,6 +199,34 @@ TEST(ModuleResources, Toolbar)
     EXPECT_TRUE(FindResource(CurrentModule(), toolbar->bitmap.get(), RT_BITMAP));
 }
 
+TEST(ModuleResources, Dialog)
+{
+    const auto dialog = LoadDialogTemplate(CurrentModule(), MAKEINTRESOURCE(223));
+    ASSERT_TRUE(dialog);
+    using Kind = DialogControlTemplate::Kind;
+    using Control = DialogControlTemplate;
+    EXPECT_EQ(dialog->title, "Velmora Edit Change");
+    EXPECT_EQ(dialog->width, 291);
+    EXPECT_EQ(dialog->height, 79);
+    EXPECT_EQ(dialog->style, DialogTemplate::Caption | DialogTemplate::SystemMenu | DialogTemplate::ModalFrame);
+    EXPECT_EQ(dialog->fontName, "MS Sans Serif");
+    EXPECT_EQ(dialog->fontSize, 8);
+    ASSERT_EQ(dialog->controls.size(), 4u);
+    const Control& label = dialog->controls[0];
+    EXPECT_EQ(label.kind, Kind::CentredLabel);
+    EXPECT_EQ(label.id, Control::kStatic);
+    EXPECT_EQ(label.flags, Control::Sunken);
+    const Control& check = dialog->controls[1];
+    EXPECT_EQ(check.kind, Kind::CheckBox);
+    EXPECT_EQ(check.id, 241);
+    EXPECT_EQ(check.text, "Do not show this message again");
+    EXPECT_EQ((std::vector<WORD>{check.x, check.y, check.width, check.height}), (std::vector<WORD>{18, 58, 200, 10}));
+    const Control& list = dialog->controls[2];
+    EXPECT_EQ(list.flags, Control::DropDownList | Control::VScroll);
+    EXPECT_EQ(list.items, (std::vector<std::string>{"Paint", "Door Frame"}));
+    EXPECT_EQ(dialog->controls[3].kind, Kind::DefaultButton);
+}
+
 TEST(ModuleResources, StructuredLoadOfTheWrongKind)
 {
     EXPECT_EQ(errorOf([] { return LoadMenuTemplate(CurrentModule(), MAKEINTRESOURCE(214)).has_value(); }),

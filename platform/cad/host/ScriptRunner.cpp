@@ -1,0 +1,235 @@
+#include "ScriptRunner.h"
+
+#include "acutads.h"
+#include "cadhost/Editor.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QWidget>
+
+#include <cstdio>
+#include <sstream>
+
+namespace cadhost {
+
+namespace {
+
+// \e escape, \n line end, \t tab, \\ backslash.
+std::string unescaped(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        switch (text[++i]) {
+        case 'e': out += '\x1b'; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        default: out += text[i];
+        }
+    }
+    return out;
+}
+
+std::pair<std::string, std::string> splitWord(const std::string& text)
+{
+    const std::size_t blank = text.find(' ');
+    return blank == std::string::npos ? std::pair{text, std::string()}
+                                      : std::pair{text.substr(0, blank), text.substr(blank + 1)};
+}
+
+void fail(const std::string& message) { acutPrintf("\n[script] %s", message.c_str()); }
+
+bool savePicture(QWidget* widget, const std::string& fileName)
+{
+    const bool saved = widget != nullptr && widget->grab().save(QString::fromStdString(fileName), "PNG");
+    if (!saved)
+        fail("cannot save the picture " + fileName);
+    return saved;
+}
+
+QAction* findAction(const QList<QAction*>& actions, UINT id)
+{
+    for (QAction* action : actions) {
+        if (!action->isSeparator() && action->menu() == nullptr && action->data().isValid()
+            && action->data().toUInt() == id)
+            return action;
+        if (QMenu* menu = action->menu()) {
+            emit menu->aboutToShow(); // the items as they are now
+            if (QAction* inner = findAction(menu->actions(), id))
+                return inner;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ScriptRunner::ScriptRunner(HostFrame& frame, std::istream& script) : m_frame(frame), m_script(script)
+{
+    m_frame.setFileDialogs(false);
+    acutSetPrintSink([this](const std::string& text) {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+        m_frame.print(text);
+    });
+    Editor::instance().setInputWaiter([this] { return feedOne(); });
+}
+
+std::optional<std::string> ScriptRunner::nextLine()
+{
+    if (m_pushedBack)
+        return std::exchange(m_pushedBack, std::nullopt);
+    std::string line;
+    if (!std::getline(m_script, line))
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+void ScriptRunner::run()
+{
+    while (feedOne()) {
+    }
+}
+
+bool ScriptRunner::feedOne()
+{
+    for (;;) {
+        const std::optional<std::string> line = nextLine();
+        if (!line)
+            return false;
+        if (!line->empty() && (*line)[0] == '#')
+            continue;
+        if (!line->empty() && (*line)[0] == '!') {
+            const auto [directive, argument] = splitWord(line->substr(1));
+            act(directive, argument);
+            return true;
+        }
+        m_frame.typeCommandText(*line + "\n");
+        return true;
+    }
+}
+
+void ScriptRunner::act(const std::string& directive, const std::string& argument)
+{
+    Editor& editor = Editor::instance();
+    auto* window = qobject_cast<QMainWindow*>(m_frame.m_hWnd);
+    if (directive == "click") {
+        double x = 0;
+        double y = 0;
+        if (std::sscanf(argument.c_str(), "%lf,%lf", &x, &y) == 2)
+            m_frame.clickAt(AcGePoint3d(x, y, 0), editor.pickAperture());
+        else
+            fail("a click needs x,y: " + argument);
+    } else if (directive == "escape") {
+        m_frame.typeCommandText("\x1b");
+    } else if (directive == "menu" || directive == "toolbar") {
+        const UINT id = static_cast<UINT>(std::strtoul(argument.c_str(), nullptr, 10));
+        QList<QAction*> actions;
+        if (directive == "menu")
+            actions = window->menuBar()->actions();
+        else
+            for (QToolBar* bar : window->findChildren<QToolBar*>())
+                if (bar->isVisible() || !window->isVisible())
+                    actions += bar->actions();
+        QAction* action = findAction(actions, id);
+        if (action != nullptr && action->isEnabled())
+            action->trigger();
+        else
+            fail("no enabled " + directive + " item " + argument);
+    } else if (directive == "copydata") {
+        const std::string text = unescaped(argument);
+        COPYDATASTRUCT data{1, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
+        ::SendMessage(m_frame.m_hWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(m_frame.m_hWnd),
+                      reinterpret_cast<LPARAM>(&data));
+    } else if (directive == "answer") {
+        static const std::pair<const char*, int> buttons[] = {
+            {"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+        const auto found = std::find_if(std::begin(buttons), std::end(buttons),
+                                        [&](const auto& b) { return argument == b.first; });
+        if (found != std::end(buttons))
+            m_answers.push_back(found->second);
+        else
+            fail("unknown answer " + argument);
+    } else if (directive == "screenshot") {
+        savePicture(window, argument);
+    } else if (directive == "dialog") {
+        fail("no dialog is shown for: " + argument);
+    } else {
+        fail("unknown directive !" + directive);
+    }
+}
+
+bool ScriptRunner::actInDialog(CDialog& dialog, const std::string& argument)
+{
+    const auto [verb, rest] = splitWord(argument);
+    const auto [idText, value] = splitWord(rest);
+    const int id = std::atoi(idText.c_str());
+    if (verb == "screenshot")
+        return savePicture(dialog.m_hWnd, rest);
+    QWidget* control = mfc::ControlWidget(dialog, id);
+    if (control == nullptr) {
+        fail("the dialog has no control " + idText);
+        return false;
+    }
+    if (verb == "set") {
+        CWnd::FromHandle(control)->SetWindowText(unescaped(value).c_str());
+    } else if (verb == "select") {
+        auto* list = qobject_cast<QComboBox*>(control);
+        const int index = std::atoi(value.c_str());
+        if (list == nullptr || index < -1 || index >= list->count()) {
+            fail("no item " + value + " in list " + idText);
+            return false;
+        }
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    } else if (verb == "check" || verb == "click") {
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        if (button != nullptr && (verb == "click" || button->isChecked() != (value == "1")))
+            button->click();
+        else if (button == nullptr)
+            ::SendMessage(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), STN_CLICKED),
+                          reinterpret_cast<LPARAM>(control));
+    } else {
+        fail("unknown dialog action " + verb);
+        return false;
+    }
+    return true;
+}
+
+void ScriptRunner::run(CDialog& dialog)
+{
+    while (!dialog.IsEnded()) {
+        std::optional<std::string> line = nextLine();
+        while (line && (line->empty() || (*line)[0] == '#'))
+            line = nextLine();
+        if (!line || line->rfind("!dialog ", 0) != 0) {
+            m_pushedBack = line;
+            fail("no answer for the dialog; it is cancelled");
+            dialog.EndDialog(IDCANCEL);
+            return;
+        }
+        actInDialog(dialog, line->substr(8));
+    }
+}
+
+int ScriptRunner::show(const win32::MessageBoxRequest& box)
+{
+    acutPrintf("\n[%s] %s", box.caption.c_str(), box.text.c_str());
+    if (m_answers.empty())
+        return win32::defaultButton(box.flags);
+    const int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+} // namespace cadhost

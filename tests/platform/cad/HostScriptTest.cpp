@@ -1,0 +1,133 @@
+// cadhost in script mode with the test application: command routing,
+// prompts answered by typing and by clicks, the module's menu and toolbar,
+// the typed-command message, document messages, dialogs answered by the
+// script, the current space, demand loading, and drawings that are never lost.
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Expected {
+    const char* name;
+    const char* script;
+    std::vector<const char*> inOrder; // fragments of the output, in this order
+};
+
+void PrintTo(const Expected& expected, std::ostream* out) { *out << expected.name; }
+
+class HostScript {
+public:
+    // Runs the script with the test application's folder as module folder
+    // and the registry in the temporary folder; the output of the command line.
+    std::string run(const std::string& script) const
+    {
+        const auto file = m_folder.write("script.scr", script);
+        const std::string command = "env TAVRIN_REGISTRY_DIR='" + m_folder.file("registry") + "' XDG_RUNTIME_DIR='"
+                                  + m_folder.path().string() + "' QT_QPA_PLATFORM=offscreen '" CADHOST_PATH "' -m '"
+                                    CADTEST_APP_DIR "' --script '" + file.string() + "' 2>&1";
+        std::string output;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::array<char, 4096> buffer{};
+        while (pipe != nullptr && std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
+            output += buffer.data();
+        if (pipe != nullptr)
+            m_status = ::pclose(pipe);
+        return output;
+    }
+    const TempFolder& folder() const { return m_folder; }
+    int status() const { return m_status; }
+
+private:
+    TempFolder m_folder;
+    mutable int m_status = -1;
+};
+
+void expectInOrder(const std::string& output, const std::vector<const char*>& fragments)
+{
+    std::size_t from = 0;
+    for (const char* fragment : fragments) {
+        const std::size_t at = output.find(fragment, from);
+        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << fragment << "\n--- output:\n" << output;
+        from = at + std::string(fragment).size();
+    }
+}
+
+const std::string kLoad = "APPLOAD\ncadtestapp.arx\nNEW\n";
+
+const Expected scripts[] = {
+    {"LocalAndGlobalNamesTransparentCommandsAndEscape",
+     "PUNKT\n3,4\n_PICKPOINT\n1,2\n_PUNKT\nPICKPOINT\nPUNKT\n'TRANSP\n'ASKTEXT\n!escape\nPUNKT\nabc\n\nFAILING\nPUNKT\n@1,1\n",
+     {"[point] 3,4", "[point] 1,2", "Unknown command \"PUNKT\"", "Unknown command \"PICKPOINT\"", "Point: ",
+      "[transparent]", "Resuming command.", "** That command may not be invoked transparently **", "*Cancel*",
+      "[point] result -5002", "Invalid point.", "[point] result 5000", "The test command failed on purpose.",
+      "Command: PUNKT", "[point] 2,3"}},
+    {"PicksAndPointsByClickAndByTyping",
+     "CIRCLE\n5,5\n2\nPICKENTITY\n!click 9,9\n!click 7,5\nPICKENTITY\n3,5\nPUNKT\n!click 2.5,3.5\nASKTEXT\nhello world\n",
+     {"Nothing selected.", "[picked] AcDbCircle", "at 7,5", "[picked] AcDbCircle", "at 3,5", "[point] 2.5,3.5",
+      "[text] <hello world>"}},
+    {"MenuToolbarAndTheTypedCommandMessage",
+     "BARS\n!menu 400\n1,1\n!toolbar 401\nvia toolbar\nPUNKT\n!menu 401\nabc\n!copydata \\e\\e_PICKPOINT\\n\n4,4\n"
+     "TOGGLEBAR\nBARS\n",
+     {"[bars] menu <&Test Commands> at 2 of 9, toolbar shown on E81C with 3 buttons", "[point] 1,1",
+      "[text] <via toolbar>", "[point] result -5002", "[text] <abc>", "[point] 4,4",
+      "toolbar hidden"}},
+    {"DocumentMessagesWhenDrawingsOpenAndClose",
+     "NEW\nCLOSE\nCLOSE\n",
+     {"[cadtest] drawing loaded", "[cadtest] to be destroyed: Drawing2", "drawing unloaded, active window left",
+      "[cadtest] to be destroyed: Drawing1", "drawing unloaded, active window none"}},
+    {"CurrentSpaceInEachLayoutState",
+     "WHERE\nTILEMODE\n0\nWHERE\nMSPACE\nWHERE\nPSPACE\nWHERE\nTILEMODE\n1\nWHERE\n",
+     {"[space] *Model_Space", "[space] *Paper_Space", "[space] *Model_Space", "[space] *Paper_Space",
+      "[space] *Model_Space"}},
+    {"DialogsAnsweredByTheScript",
+     "TESTDIALOG\n!dialog set 501 toolong\n!dialog click 1\n!dialog set 501 Anna\n!dialog check 502 1\n"
+     "!dialog select 503 2\n!dialog click 1\nTESTDIALOG\n!dialog click 2\nTESTDIALOG\nPUNKT\n5,5\n",
+     {"[cadhost] Please enter no more than 5 characters.", "[dialog] result 1 name <Anna> remember 1 material 2",
+      "[dialog] result 2 name <> remember 0 material -1", "no answer for the dialog; it is cancelled",
+      "[dialog] result 2", "[point] 5,5"}},
+    {"AChangedDrawingIsNotClosedUnasked",
+     "CIRCLE 1,1 1\n!answer cancel\nCLOSE\nPICKENTITY\n1,2\n!answer no\nCLOSE\nPICKENTITY\nOPEN\n/no/such/file.dwg\n",
+     {"[cadhost] Save changes to Drawing1?", "[picked] AcDbCircle", "[cadhost] Save changes to Drawing1?",
+      "Open or start a drawing first.", "Cannot open /no/such/file.dwg"}},
+};
+
+class HostScriptCase : public testing::TestWithParam<Expected> {};
+
+TEST_P(HostScriptCase, Runs)
+{
+    const HostScript host;
+    const std::string output = host.run(kLoad + GetParam().script);
+    expectInOrder(output, GetParam().inOrder);
+    EXPECT_EQ(host.status(), 0) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, HostScriptCase, testing::ValuesIn(scripts),
+                         [](const testing::TestParamInfo<Expected>& each) { return std::string(each.param.name); });
+
+TEST(HostScript, DrawingsSurviveSavingAsDxfAndDwg)
+{
+    const HostScript host;
+    const std::string dxf = host.folder().file("saved.dxf");
+    const std::string dwg = host.folder().file("saved.dwg");
+    const std::string output =
+        host.run(kLoad + "CIRCLE 2,2 1\nSAVEAS\n" + dxf + "\nSAVEAS\n" + dwg + "\nCLOSE\nOPEN\n" + dxf
+                 + "\nPICKENTITY\n3,2\nOPEN\n" + dwg + "\nPICKENTITY\n1,2\n");
+    expectInOrder(output, {"Saved", "Saved", "[picked] AcDbCircle", "[picked] AcDbCircle"});
+    EXPECT_EQ(output.find("Save changes"), std::string::npos) << output;
+}
+
+TEST(HostScript, ACommandOfARegisteredModuleLoadsIt)
+{
+    const HostScript host;
+    host.run(kLoad);
+    const std::string output = host.run("NEW\n_PICKPOINT\n5,6\n");
+    expectInOrder(output, {"[point] 5,6"});
+}
+
+} // namespace
