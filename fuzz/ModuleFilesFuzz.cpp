@@ -1,7 +1,7 @@
 // Feeds arbitrary files to the readers that take whole files from outside:
 // module files opened for their resources and version information without
-// loading them, and drawings in the DWG stream. The first byte chooses the
-// reader; the rest is the file. A refusal is expected; a crash, undefined
+// loading them, drawings in the DWG stream, and DXF drawings (read in pieces,
+// twice). The first byte chooses the reader; the rest is the file. A refusal is expected; a crash, undefined
 // behaviour or an exception is a find.
 #include <cstddef>
 #include <cstdint>
@@ -58,11 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (::ftruncate(descriptor, 0) != 0 ||
         ::pwrite(descriptor, data + 1, size - 1, 0) != static_cast<ssize_t>(size - 1))
         return 0;
-    if (data[0] % 2 == 0) {
+    AcDbDatabase drawing(false);
+    switch (data[0] % 3) {
+    case 0:
         readModule(file.c_str());
-    } else {
-        AcDbDatabase drawing(false);
+        break;
+    case 1:
         drawing.readDwgFile(file.c_str());
+        break;
+    default:
+        drawing.dxfIn(file.c_str());
+        break;
     }
     return 0;
 }

@@ -25,9 +25,9 @@ namespace cadhost {
 bool anyDatabaseHoldsObjectsOf(const std::vector<std::string>& classNames)
 {
     for (const AcDbDatabase* database : liveDatabases())
-        for (const auto& [handle, stub] : database->impl().stubs)
-            if (stub->object != nullptr &&
-                std::find(classNames.begin(), classNames.end(), stub->object->isA()->name()) != classNames.end())
+        for (const AcDbStub& stub : database->impl().handles.stubs())
+            if (stub.object != nullptr &&
+                std::find(classNames.begin(), classNames.end(), stub.object->isA()->name()) != classNames.end())
                 return true;
     return false;
 }
@@ -40,15 +40,11 @@ AcDbDatabase::Impl::~Impl() { clear(); }
 
 AcDbObjectId AcDbDatabase::Impl::idFor(const AcDbHandle& handle, bool create)
 {
-    if (const auto found = stubs.find(handle); found != stubs.end())
-        return AcDbObjectId(found->second.get());
+    if (AcDbStub* found = handles.find(handle))
+        return AcDbObjectId(found);
     if (!create || handle.isNull())
         return {};
-    auto stub = std::make_unique<AcDbStub>();
-    stub->database = &self;
-    stub->handle = handle;
-    const AcDbObjectId id(stub.get());
-    stubs.emplace(handle, std::move(stub));
+    const AcDbObjectId id(handles.add(self, handle));
     if (!(handle < handseed)) {
         handseed = handle;
         ++handseed;
@@ -71,14 +67,14 @@ void AcDbDatabase::Impl::adopt(const AcDbObjectId& id, AcDbObject* object)
 
 void AcDbDatabase::Impl::clear()
 {
-    for (auto& [handle, stub] : stubs) {
-        if (stub->object == nullptr)
+    for (AcDbStub& stub : handles.stubs()) {
+        if (stub.object == nullptr)
             continue;
-        AcDbObjectAccess::attach(*stub->object, nullptr);
-        delete stub->object;
-        stub->object = nullptr;
+        AcDbObjectAccess::attach(*stub.object, nullptr);
+        delete stub.object;
+        stub.object = nullptr;
     }
-    stubs.clear();
+    handles.clear();
     undo.clear();
     handseed = AcDbHandle(1);
     blockTable.setNull();

@@ -4,19 +4,10 @@
 
 #include "dbmain.h"
 
+#include "HandleTable.h"
 #include "UndoLog.h"
 
-#include <map>
-#include <memory>
 #include <string>
-
-// What an identifier points at: one per handle of a database, alive as long
-// as the database. object is null for a handle whose object is still to come.
-struct AcDbStub {
-    AcDbDatabase* database = nullptr;
-    AcDbHandle handle;
-    AcDbObject* object = nullptr;
-};
 
 // The private state of AcDbObject, for the host's database code.
 struct AcDbObjectAccess {
@@ -65,11 +56,11 @@ struct AcDbDatabase::Impl {
     void adopt(const AcDbObjectId& id, AcDbObject* object);
     // Deletes every object and identifier.
     void clear();
-    bool empty() const { return stubs.empty(); }
+    bool empty() const { return handles.empty(); }
     void buildDefaultDrawing();
 
     AcDbDatabase& self;
-    std::map<AcDbHandle, std::unique_ptr<AcDbStub>> stubs;
+    cadhost::HandleTable handles;
     AcDbHandle handseed{1};
     AcDbObjectId blockTable;
     AcDbObjectId namedObjects;

@@ -10,20 +10,25 @@ namespace {
 
 // Reads the stored data into the object. Data the object leaves unread means
 // it did not understand the record: it asks for a proxy, which keeps all of it.
-Acad::ErrorStatus readStored(AcDbObject& object, const StoredObject& stored, AcDbDatabase& database,
+// The filer takes the data; the record gets it back only for the proxy.
+Acad::ErrorStatus readStored(AcDbObject& object, StoredObject& stored, AcDbDatabase& database,
                              std::string& filerMessage)
 {
     Acad::ErrorStatus status;
     bool allRead;
     if (stored.inDxf) {
-        AcDbDxfListFiler filer(stored.dxfData, AcDb::kFileFiler, &database);
+        AcDbDxfListFiler filer(std::move(stored.dxfData), AcDb::kFileFiler, &database);
         status = object.dxfInFields(&filer);
         filerMessage = filer.errorMessage();
         allRead = filer.atEOF();
+        if (status == Acad::eMakeMeProxy || (status == Acad::eOk && !allRead))
+            stored.dxfData = filer.items();
     } else {
-        AcDbDwgStreamFiler filer(stored.dwgData, AcDb::kFileFiler, &database);
+        AcDbDwgStreamFiler filer(std::move(stored.dwgData), AcDb::kFileFiler, &database);
         status = object.dwgInFields(&filer);
         allRead = filer.atEnd();
+        if (status == Acad::eMakeMeProxy || (status == Acad::eOk && !allRead))
+            stored.dwgData = filer.data();
     }
     return status == Acad::eOk && !allRead ? Acad::eMakeMeProxy : status;
 }
@@ -53,7 +58,7 @@ std::string unreadable(const AcDbObjectId& id, Acad::ErrorStatus status)
     return describe(id, aClass != nullptr ? aClass->name() : "?") + " cannot be read: " + acadErrorStatusText(status);
 }
 
-Acad::ErrorStatus materialize(AcDbDatabase& database, const StoredObject& stored, std::string& message)
+Acad::ErrorStatus materialize(AcDbDatabase& database, StoredObject& stored, std::string& message)
 {
     const AcRxClass* loaded = acrxFindClass(stored.storedClass.name.c_str());
     AcRxObject* made = loaded != nullptr ? loaded->create() : nullptr;

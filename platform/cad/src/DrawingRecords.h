@@ -25,7 +25,8 @@ struct StoredObject {
 // when that class is loaded and reads all the data, a proxy keeping the data
 // when the class is missing, asks for one (eMakeMeProxy) or leaves data unread.
 // Any other failure of the class to read its data is the result, with a message.
-Acad::ErrorStatus materialize(AcDbDatabase& database, const StoredObject& stored, std::string& message);
+// The object takes the stored data: the record keeps none of it.
+Acad::ErrorStatus materialize(AcDbDatabase& database, StoredObject& stored, std::string& message);
 
 // The class a drawing file records for an object: a proxy's original class.
 AcDbProxyClassInfo storedClassOf(const AcDbObject& object);

@@ -41,10 +41,10 @@ public:
         std::vector<std::pair<AcDbObjectId, std::vector<Adesk::UInt8>>> records;
         std::vector<Adesk::UInt32> classIndices;
         std::vector<DataKind> kinds;
-        for (const auto& [handle, stub] : impl.stubs) {
+        for (AcDbStub* stub : impl.handles.inHandleOrder()) {
             if (stub->object == nullptr || stub->object->isErased())
                 continue;
-            const AcDbObjectId id(stub.get());
+            const AcDbObjectId id(stub);
             ReadAccess access(id);
             if (access.status() != Acad::eOk) {
                 m_message = unreadable(id, access.status());
@@ -179,7 +179,7 @@ public:
         }
         if (filer.filerStatus() != Acad::eOk)
             return fail(Acad::eDrawingFileCorrupt, "the drawing file ends early or is damaged");
-        for (const StoredObject& object : objects)
+        for (StoredObject& object : objects)
             if (const Acad::ErrorStatus status = materialize(m_database, object, m_message); status != Acad::eOk)
                 return status;
         if (handseed > impl.handseed)

@@ -13,8 +13,10 @@
 #include "DxfText.h"
 #include "FileAccess.h"
 
+#include <deque>
 #include <map>
 #include <set>
+#include <span>
 
 namespace cadhost {
 
@@ -122,8 +124,8 @@ private:
         const AcDbObjectId dictionary = m_database.namedObjectsDictionaryId();
         if (live(dictionary))
             m_objects.push_back(dictionary);
-        for (const auto& [handle, stub] : m_database.impl().stubs) {
-            const AcDbObjectId id(stub.get());
+        for (AcDbStub* stub : m_database.impl().handles.inHandleOrder()) {
+            const AcDbObjectId id(stub);
             if (!live(id))
                 continue;
             if (id != dictionary && placed.count(id) == 0)
@@ -365,24 +367,30 @@ private:
     std::set<std::string> m_layers;
 };
 
+enum class Place { kTableRecord, kBlockTable, kBlockEntity, kEntity, kObject };
+
 // One record of a section: its type and the groups after the type group.
 struct Record {
     std::string type;
     AcDbDxfItemList items;
 };
 
-enum class Place { kTableRecord, kBlockTable, kBlockEntity, kEntity, kObject };
-
-struct PendingObject {
-    StoredObject stored;
-    Place place;
-    AcDbHandle block; // the block an entity of the BLOCKS section stands in
+// An entity built, and the block of the BLOCKS section it stood in (null for
+// one of the ENTITIES section): it joins its block once every block is built.
+struct BuiltEntity {
+    AcDbObjectId id;
+    AcDbHandle block;
 };
 
+// Reads a DXF file in two passes, each through the file from its start with a
+// few lines of it in memory at a time. The first follows the sections, checks
+// every group and gives each handle its identifier; the second builds the
+// objects one by one, now that every reference between them finds its object.
 class DxfReader {
 public:
     DxfReader(AcDbDatabase& database, std::string& message) : m_database(database), m_message(message)
     {
+        m_stored.inDxf = true;
         std::unique_ptr<AcRxDictionaryIterator> each(acrxClassDictionary->newIterator());
         for (; !each->done(); each->next()) {
             const auto* aClass = static_cast<const AcRxClass*>(each->object());
@@ -391,42 +399,94 @@ public:
         }
     }
 
-    Acad::ErrorStatus read(const std::string& content)
+    Acad::ErrorStatus read(const std::string& path)
     {
-        std::string error;
-        if (!acdbReadDxfGroups(content, m_items, error))
-            return fail(Acad::eNotADrawingFile, "not a DXF file: " + error);
-        while (true) {
-            const AcDbDxfItem* item = next();
-            if (item == nullptr)
-                return fail(Acad::eDrawingFileCorrupt, "the DXF file ends without EOF");
-            if (item->code == 0 && item->text == "EOF")
-                break;
-            if (item->code != 0 || item->text != "SECTION")
-                return fail(Acad::eDrawingFileCorrupt, "a section was expected at group " +
-                                                           std::to_string(m_position));
-            const AcDbDxfItem* name = next();
-            if (name == nullptr || name->code != 2)
-                return fail(Acad::eDrawingFileCorrupt, "a section without name");
-            if (const Acad::ErrorStatus status = readSection(name->text); status != Acad::eOk)
-                return status;
-        }
-        return build();
+        InputFile file;
+        if (const Acad::ErrorStatus status = file.open(path, m_message); status != Acad::eOk)
+            return status;
+        if (const Acad::ErrorStatus status = readPass(file, Pass::kHandles); status != Acad::eOk)
+            return status;
+        if (!m_duplicateHandle.isNull())
+            return fail(Acad::eDrawingFileCorrupt, "handle " + m_duplicateHandle.text() + " is used twice");
+        identifyUnnamed();
+        if (file.changedSinceOpened())
+            return changed();
+        if (const Acad::ErrorStatus status = readPass(file, Pass::kObjects); status != Acad::eOk)
+            return status;
+        return finish();
     }
 
 private:
-    const AcDbDxfItem* next() { return m_position < m_items.size() ? &m_items[m_position++] : nullptr; }
+    enum class Pass { kHandles, kObjects };
+
+    Acad::ErrorStatus readPass(InputFile& file, Pass pass)
+    {
+        DxfTextSource source(file);
+        DxfGroupParser groups(source);
+        m_pass = pass;
+        m_groups = &groups;
+        m_peeked = false;
+        m_taken = 0;
+        const Acad::ErrorStatus status = readSections();
+        // A text that is not well-formed is refused for that, whatever else is
+        // wrong with it and wherever the pass stopped: every group to the end is read.
+        while (take() != nullptr) {
+        }
+        if (!source.readError().empty())
+            return fail(Acad::eFileAccessErr, source.readError());
+        if (!groups.error().empty())
+            return fail(Acad::eNotADrawingFile, "not a DXF file: " + groups.error());
+        return status;
+    }
+
+    Acad::ErrorStatus readSections()
+    {
+        while (true) {
+            const AcDbDxfItem* item = take();
+            if (item == nullptr)
+                return fail(Acad::eDrawingFileCorrupt, "the DXF file ends without EOF");
+            if (item->code == 0 && item->text == "EOF")
+                return Acad::eOk;
+            if (item->code != 0 || item->text != "SECTION")
+                return fail(Acad::eDrawingFileCorrupt, "a section was expected at group " + std::to_string(m_taken));
+            const AcDbDxfItem* name = take();
+            if (name == nullptr || name->code != 2)
+                return fail(Acad::eDrawingFileCorrupt, "a section without name");
+            const std::string section = name->text;
+            if (const Acad::ErrorStatus status = readSection(section); status != Acad::eOk)
+                return status;
+        }
+    }
+
+    // The next group, read ahead and not yet taken; nullptr at the end of the
+    // text or where it is not well-formed.
+    const AcDbDxfItem* peek()
+    {
+        if (!m_peeked)
+            m_peeked = m_groups->next(m_next);
+        return m_peeked ? &m_next : nullptr;
+    }
+
+    const AcDbDxfItem* take()
+    {
+        const AcDbDxfItem* item = peek();
+        if (item != nullptr) {
+            m_peeked = false;
+            ++m_taken;
+        }
+        return item;
+    }
 
     // The record starting at the current type group.
     bool nextRecord(Record& record)
     {
-        const AcDbDxfItem* start = next();
+        const AcDbDxfItem* start = take();
         if (start == nullptr || start->code != 0)
             return false;
         record.type = start->text;
         record.items.clear();
-        while (m_position < m_items.size() && m_items[m_position].code != 0)
-            record.items.push_back(m_items[m_position++]);
+        for (const AcDbDxfItem* item = peek(); item != nullptr && item->code != 0; item = peek())
+            record.items.push_back(*take());
         return true;
     }
 
@@ -437,13 +497,14 @@ private:
         AcDbHandle block;
         if (name == "HEADER") {
             AcDbDxfItemList variables;
-            while (m_position < m_items.size() && m_items[m_position].code != 0)
-                variables.push_back(m_items[m_position++]);
+            for (const AcDbDxfItem* item = peek(); item != nullptr && item->code != 0; item = peek())
+                variables.push_back(*take());
             readHeader(variables);
         }
         while (true) {
             if (!nextRecord(record))
                 return fail(Acad::eDrawingFileCorrupt, "section " + name + " is damaged");
+            Acad::ErrorStatus status = Acad::eOk;
             if (record.type == "ENDSEC")
                 return Acad::eOk;
             if (name == "CLASSES" && record.type == "CLASS") {
@@ -452,26 +513,30 @@ private:
                 if (record.type == "TABLE") {
                     table = record.items.empty() ? "" : record.items.front().text;
                     if (table == "BLOCK_RECORD")
-                        add(record, Place::kBlockTable);
+                        status = add(record, Place::kBlockTable);
                 } else if (record.type != "ENDTAB" && table == "BLOCK_RECORD") {
-                    add(record, Place::kTableRecord);
+                    status = add(record, Place::kTableRecord);
                 }
             } else if (name == "BLOCKS") {
                 if (record.type == "BLOCK")
                     block = ownerOf(record.items);
                 else if (record.type != "ENDBLK")
-                    add(record, Place::kBlockEntity, block);
+                    status = add(record, Place::kBlockEntity, block);
             } else if (name == "ENTITIES") {
-                add(record, Place::kEntity);
+                status = add(record, Place::kEntity);
             } else if (name == "OBJECTS") {
-                add(record, Place::kObject);
+                status = add(record, Place::kObject);
             }
+            if (status != Acad::eOk)
+                return status;
         }
     }
 
     // The variables of the header: a name group (9) and its value groups.
     void readHeader(const AcDbDxfItemList& items)
     {
+        if (m_pass != Pass::kHandles)
+            return;
         std::string variable;
         for (const AcDbDxfItem& item : items) {
             if (item.code == 9)
@@ -485,6 +550,8 @@ private:
 
     void readClass(const AcDbDxfItemList& items)
     {
+        if (m_pass != Pass::kObjects)
+            return;
         AcDbProxyClassInfo info;
         for (const AcDbDxfItem& item : items) {
             if (item.code == 1)
@@ -499,9 +566,10 @@ private:
                 info.isEntity = item.integer != 0;
         }
         m_classes[info.dxfName] = info;
+        m_storedClassOf.clear(); // records from here on may be of this class
     }
 
-    static AcDbHandle ownerOf(const AcDbDxfItemList& items)
+    static AcDbHandle ownerOf(std::span<const AcDbDxfItem> items)
     {
         for (const AcDbDxfItem& item : items)
             if (item.code == 330)
@@ -509,7 +577,7 @@ private:
         return {};
     }
 
-    static AcDbHandle handleOf(const AcDbDxfItemList& items)
+    static AcDbHandle handleOf(std::span<const AcDbDxfItem> items)
     {
         for (const AcDbDxfItem& item : items)
             if (item.code == 5 || item.code == 105)
@@ -517,56 +585,87 @@ private:
         return {};
     }
 
-    void add(Record& record, Place place, const AcDbHandle& block = {})
+    // The class an object of that record type is stored with: one shared
+    // description per type, for as long as the classes stay the same.
+    const AcDbProxyClassInfo& storedClass(const std::string& type, Place place)
     {
-        PendingObject pending;
-        pending.place = place;
-        pending.block = block;
-        StoredObject& stored = pending.stored;
-        stored.inDxf = true;
+        static const AcDbProxyClassInfo kBlockTableClass{"AcDbBlockTable", "TABLE", "", 0, false};
+        if (place == Place::kBlockTable)
+            return kBlockTableClass;
         const bool entity = place == Place::kEntity || place == Place::kBlockEntity;
-        if (place == Place::kBlockTable) {
-            record.items.erase(record.items.begin()); // the table's name
-            stored.storedClass = {"AcDbBlockTable", "TABLE", "", 0, false};
-        } else if (const auto found = m_classes.find(record.type); found != m_classes.end()) {
-            stored.storedClass = found->second;
-        } else if (const auto host = m_hostClasses.find(record.type); host != m_hostClasses.end()) {
-            stored.storedClass = {host->second, record.type, "", 0, entity};
-        } else {
-            stored.storedClass = {record.type, record.type, "", 0, entity};
-        }
-        stored.storedClass.isEntity = entity;
-        stored.dxfData = std::move(record.items);
-        m_pending.push_back(std::move(pending));
+        auto [found, added] = m_storedClassOf.try_emplace({type, entity}, nullptr);
+        if (!added)
+            return *found->second;
+        AcDbProxyClassInfo& stored = m_storedClasses.emplace_back();
+        if (const auto module = m_classes.find(type); module != m_classes.end())
+            stored = module->second;
+        else if (const auto host = m_hostClasses.find(type); host != m_hostClasses.end())
+            stored = {host->second, type, "", 0, entity};
+        else
+            stored = {type, type, "", 0, entity};
+        stored.isEntity = entity;
+        found->second = &stored;
+        return stored;
     }
 
-    Acad::ErrorStatus build()
+    // The first pass gives the record's handle its identifier; the second
+    // builds its object behind that identifier.
+    Acad::ErrorStatus add(const Record& record, Place place, const AcDbHandle& block = {})
+    {
+        // The block table's record begins with the table's name, which is not the table's data.
+        const bool skipName = place == Place::kBlockTable && !record.items.empty();
+        const std::span<const AcDbDxfItem> data(record.items.begin() + (skipName ? 1 : 0), record.items.end());
+        const AcDbHandle handle = handleOf(data);
+        AcDbDatabase::Impl& impl = m_database.impl();
+        if (m_pass == Pass::kHandles) {
+            if (handle.isNull())
+                ++m_unnamedCount;
+            else if (!impl.idFor(handle, false).isNull())
+                m_duplicateHandle = m_duplicateHandle.isNull() ? handle : m_duplicateHandle;
+            else
+                impl.idFor(handle, true);
+            return Acad::eOk;
+        }
+        const AcDbObjectId id = handle.isNull() ? nextUnnamed() : impl.idFor(handle, false);
+        if (id.isNull() || objectOf(id) != nullptr)
+            return changed();
+        m_stored.id = id;
+        m_stored.storedClass = storedClass(record.type, place);
+        m_stored.dxfData.assign(data.begin(), data.end());
+        if (const Acad::ErrorStatus status = materialize(m_database, m_stored, m_message); status != Acad::eOk)
+            return status;
+        if (place == Place::kBlockTable)
+            m_blockTable = id;
+        else if (place == Place::kObject && m_namedObjects.isNull())
+            m_namedObjects = id;
+        else if (place == Place::kTableRecord)
+            m_tableRecords.push_back(id);
+        else if (place == Place::kBlockEntity || place == Place::kEntity)
+            m_entities.push_back({id, place == Place::kBlockEntity ? block : AcDbHandle()});
+        return Acad::eOk;
+    }
+
+    // Records without a handle get the next free ones, after the header's
+    // handle seed, in the order of the file.
+    void identifyUnnamed()
     {
         AcDbDatabase::Impl& impl = m_database.impl();
-        for (PendingObject& pending : m_pending) {
-            const AcDbHandle handle = handleOf(pending.stored.dxfData);
-            if (handle.isNull())
-                continue;
-            if (!impl.idFor(handle, false).isNull())
-                return fail(Acad::eDrawingFileCorrupt, "handle " + handle.text() + " is used twice");
-            pending.stored.id = impl.idFor(handle, true);
-        }
         if (impl.handseed < m_handseed)
             impl.handseed = m_handseed;
-        for (PendingObject& pending : m_pending)
-            if (pending.stored.id.isNull())
-                pending.stored.id = impl.idFor(impl.handseed, true);
-        for (const PendingObject& pending : m_pending)
-            if (const Acad::ErrorStatus status = materialize(m_database, pending.stored, m_message);
-                status != Acad::eOk)
-                return status;
+        for (std::size_t i = 0; i < m_unnamedCount; ++i)
+            m_unnamed.push_back(impl.idFor(impl.handseed, true));
+    }
+
+    AcDbObjectId nextUnnamed() { return m_nextUnnamed < m_unnamed.size() ? m_unnamed[m_nextUnnamed++] : AcDbObjectId(); }
+
+    Acad::ErrorStatus changed() { return fail(Acad::eDrawingFileCorrupt, "the file changed while it was read"); }
+
+    Acad::ErrorStatus finish()
+    {
+        AcDbDatabase::Impl& impl = m_database.impl();
         impl.tilemode = m_tilemode;
-        for (const PendingObject& pending : m_pending) {
-            if (pending.place == Place::kBlockTable)
-                impl.blockTable = pending.stored.id;
-            else if (pending.place == Place::kObject && impl.namedObjects.isNull())
-                impl.namedObjects = pending.stored.id;
-        }
+        impl.blockTable = m_blockTable;
+        impl.namedObjects = m_namedObjects;
         if (const Acad::ErrorStatus status = attachRecords(); status != Acad::eOk)
             return status;
         completeDrawing();
@@ -582,14 +681,13 @@ private:
             return fail(Acad::eDrawingFileCorrupt, "the block table cannot be read");
         if (!impl.namedObjects.isNull() && AcDbDictionary::cast(objectOf(impl.namedObjects)) == nullptr)
             return fail(Acad::eDrawingFileCorrupt, "the first object is not the named-object dictionary");
-        for (const PendingObject& pending : m_pending) {
-            if (pending.place != Place::kTableRecord || table == nullptr)
-                continue;
-            AcDbObject* record = objectOf(pending.stored.id);
+        for (const AcDbObjectId& recordId : m_tableRecords) {
+            if (table == nullptr)
+                break;
+            AcDbObject* record = objectOf(recordId);
             if (AcDbBlockTableRecord::cast(record) == nullptr)
-                return fail(Acad::eDrawingFileCorrupt, describe(pending.stored.id, "AcDbBlockTableRecord") +
-                                                           " cannot be read");
-            table->attachRecord(pending.stored.id);
+                return fail(Acad::eDrawingFileCorrupt, describe(recordId, "AcDbBlockTableRecord") + " cannot be read");
+            table->attachRecord(recordId);
             AcDbObjectAccess::setOwner(*record, impl.blockTable);
         }
         return Acad::eOk;
@@ -626,16 +724,14 @@ private:
     void attachEntities()
     {
         AcDbDatabase::Impl& impl = m_database.impl();
-        for (const PendingObject& pending : m_pending) {
-            if (pending.place != Place::kEntity && pending.place != Place::kBlockEntity)
-                continue;
-            AcDbObject* entity = objectOf(pending.stored.id);
+        for (const BuiltEntity& built : m_entities) {
+            AcDbObject* entity = objectOf(built.id);
             AcDbObjectId ownerId = entity->ownerId();
             if (AcDbBlockTableRecord::cast(objectOf(ownerId)) == nullptr)
-                ownerId = pending.place == Place::kBlockEntity ? impl.idFor(pending.block, false) : AcDbObjectId();
+                ownerId = impl.idFor(built.block, false);
             if (AcDbBlockTableRecord::cast(objectOf(ownerId)) == nullptr)
                 ownerId = m_database.modelSpaceId();
-            static_cast<AcDbBlockTableRecord*>(objectOf(ownerId))->attachEntity(pending.stored.id);
+            static_cast<AcDbBlockTableRecord*>(objectOf(ownerId))->attachEntity(built.id);
             AcDbObjectAccess::setOwner(*entity, ownerId);
         }
     }
@@ -648,20 +744,35 @@ private:
 
     AcDbDatabase& m_database;
     std::string& m_message;
-    AcDbDxfItemList m_items;
-    std::size_t m_position = 0;
-    std::map<std::string, std::string> m_hostClasses;
-    std::map<std::string, AcDbProxyClassInfo> m_classes;
-    std::vector<PendingObject> m_pending;
+    Pass m_pass = Pass::kHandles;
+    DxfGroupParser* m_groups = nullptr;
+    AcDbDxfItem m_next;
+    bool m_peeked = false;
+    std::size_t m_taken = 0;
+    // What the first pass finds.
     AcDbHandle m_handseed;
     bool m_tilemode = true;
+    AcDbHandle m_duplicateHandle;
+    std::size_t m_unnamedCount = 0;
+    std::vector<AcDbObjectId> m_unnamed;
+    std::size_t m_nextUnnamed = 0;
+    // What the second pass builds.
+    std::map<std::string, std::string> m_hostClasses;
+    std::map<std::string, AcDbProxyClassInfo> m_classes;
+    std::map<std::pair<std::string, bool>, const AcDbProxyClassInfo*> m_storedClassOf;
+    std::deque<AcDbProxyClassInfo> m_storedClasses;
+    StoredObject m_stored;
+    AcDbObjectId m_blockTable;
+    AcDbObjectId m_namedObjects;
+    std::vector<AcDbObjectId> m_tableRecords;
+    std::vector<BuiltEntity> m_entities;
 };
 
 } // namespace
 
 Acad::ErrorStatus readDxfDrawing(AcDbDatabase& database, const std::string& path, std::string& message)
 {
-    return readDrawingWith<DxfReader>(database, path, message);
+    return DxfReader(database, message).read(path);
 }
 
 Acad::ErrorStatus writeDxfDrawing(AcDbDatabase& database, const std::string& path, std::string& message)

@@ -3,6 +3,7 @@
 
 #include "Formatting.h"
 
+#include <array>
 #include <cstdarg>
 
 // The kinds of the public format; codes 180-189, which it leaves unassigned,
@@ -30,10 +31,17 @@ AcDbDxfValueKind acdbDxfValueKind(int code)
         {1006, 1009, K::kString}, {1010, 1013, K::kPoint},  {1014, 1059, K::kDouble},
         {1060, 1070, K::kInt16},  {1071, 1071, K::kInt32},
     };
-    for (const Range& range : kRanges)
-        if (code >= range.first && code <= range.last)
-            return range.kind;
-    return K::kString;
+    // Every group of a file asks: one look-up per code below the last range.
+    constexpr int kCodes = 1072;
+    static const std::array<K, kCodes> kKinds = [] {
+        std::array<K, kCodes> kinds{};
+        kinds.fill(K::kString);
+        for (const Range& range : kRanges)
+            for (int c = range.first; c <= range.last; ++c)
+                kinds[static_cast<std::size_t>(c)] = range.kind;
+        return kinds;
+    }();
+    return code >= 0 && code < kCodes ? kKinds[static_cast<std::size_t>(code)] : K::kString;
 }
 
 AcDbDxfItem AcDbDxfItem::ofText(int code, std::string value)

@@ -1,6 +1,8 @@
 #include "DxfText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -28,10 +30,13 @@ std::string caretEncoded(const std::string& text)
     return out;
 }
 
-std::string caretDecoded(std::string_view text)
+void caretDecoded(std::string_view text, std::string& out)
 {
-    std::string out;
-    out.reserve(text.size());
+    out.clear();
+    if (text.find('^') == std::string_view::npos) {
+        out.assign(text);
+        return;
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
         if (text[i] == '^' && next == ' ') {
@@ -44,7 +49,6 @@ std::string caretDecoded(std::string_view text)
             out += text[i];
         }
     }
-    return out;
 }
 
 std::string realText(double value)
@@ -119,77 +123,83 @@ bool hexBytes(std::string_view text, std::vector<Adesk::UInt8>& bytes)
     return true;
 }
 
-// The lines of a text, a carriage return before each line feed dropped.
-class LineReader {
-public:
-    explicit LineReader(std::string_view text) : m_text(text) {}
+} // namespace
 
-    bool next(std::string_view& line)
-    {
-        if (m_position >= m_text.size())
-            return false;
-        const auto end = m_text.find('\n', m_position);
-        line = m_text.substr(m_position, (end == std::string_view::npos ? m_text.size() : end) - m_position);
-        m_position = end == std::string_view::npos ? m_text.size() : end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        ++m_lineNumber;
-        return true;
-    }
-    int lineNumber() const { return m_lineNumber; }
+DxfTextSource::DxfTextSource(std::string_view text) : m_text(text) {}
 
-private:
-    std::string_view m_text;
-    std::size_t m_position = 0;
-    int m_lineNumber = 0;
-};
+DxfTextSource::DxfTextSource(InputFile& file) : m_file(&file), m_atEnd(false) {}
 
-// Reads code and value lines, with one pair of look-ahead for the coordinates
-// of points.
-class GroupReader {
-public:
-    explicit GroupReader(std::string_view text) : m_lines(text) {}
+bool DxfTextSource::refill()
+{
+    constexpr std::size_t kPiece = 1 << 18;
+    if (m_atEnd)
+        return false;
+    // The unread rest moves to the front; a line longer than the buffer makes it grow.
+    const std::size_t rest = m_text.size() - m_position;
+    if (rest > 0)
+        std::memmove(m_buffer.data(), m_text.data() + m_position, rest);
+    if (m_buffer.size() < std::max(kPiece, 2 * rest))
+        m_buffer.resize(std::max(kPiece, 2 * rest));
+    const std::size_t room = m_buffer.size() - rest;
+    const std::ptrdiff_t count = m_file->readAt(m_fileOffset, m_buffer.data() + rest, room, m_readError);
+    const std::size_t read = count > 0 ? static_cast<std::size_t>(count) : 0;
+    m_fileOffset += read;
+    m_atEnd = read < room;
+    m_text = std::string_view(m_buffer.data(), rest + read);
+    m_position = 0;
+    return read > 0;
+}
 
-    // False at the end; error set when the text is broken.
-    bool next(int& code, std::string_view& value, std::string& error)
-    {
-        if (m_peeked) {
-            m_peeked = false;
-            code = m_peekCode;
-            value = m_peekValue;
+bool DxfTextSource::nextLine(std::string_view& line)
+{
+    while (true) {
+        const std::string_view rest = m_text.substr(m_position);
+        const auto end = rest.find('\n');
+        if (end != std::string_view::npos || (m_atEnd && !rest.empty())) {
+            line = rest.substr(0, end);
+            m_position += end == std::string_view::npos ? rest.size() : end + 1;
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
             return true;
         }
-        std::string_view codeLine;
-        if (!m_lines.next(codeLine))
+        if (!refill() && rest.empty())
             return false;
-        if (trimmed(codeLine).empty() && !m_lines.next(codeLine))
-            return false; // a blank last line
-        if (!number(codeLine, code)) {
-            error = "line " + std::to_string(m_lines.lineNumber()) + ": invalid group code '" +
-                    std::string(codeLine) + "'";
-            return false;
-        }
-        if (!m_lines.next(value)) {
-            error = "line " + std::to_string(m_lines.lineNumber()) + ": group code " +
-                    std::to_string(code) + " without value";
-            return false;
-        }
+    }
+}
+
+bool DxfGroupParser::nextLine(std::string_view& line)
+{
+    if (!m_source.nextLine(line))
+        return false;
+    ++m_lineNumber;
+    return true;
+}
+
+bool DxfGroupParser::nextPair(int& code, std::string_view& value)
+{
+    if (m_peeked) {
+        m_peeked = false;
+        code = m_peekCode;
+        value = m_peekValue;
         return true;
     }
-    void pushBack(int code, std::string_view value)
-    {
-        m_peeked = true;
-        m_peekCode = code;
-        m_peekValue = value;
+    std::string_view codeLine;
+    if (!nextLine(codeLine))
+        return false;
+    if (trimmed(codeLine).empty() && !nextLine(codeLine))
+        return false; // a blank last line
+    if (!number(codeLine, code)) {
+        m_error = "line " + std::to_string(m_lineNumber) + ": invalid group code '" + std::string(codeLine) + "'";
+        return false;
     }
-    int lineNumber() const { return m_lines.lineNumber(); }
+    if (!nextLine(value)) {
+        m_error = "line " + std::to_string(m_lineNumber) + ": group code " + std::to_string(code) + " without value";
+        return false;
+    }
+    return true;
+}
 
-private:
-    LineReader m_lines;
-    bool m_peeked = false;
-    int m_peekCode = 0;
-    std::string_view m_peekValue;
-};
+namespace {
 
 bool integerInRange(Kind kind, Adesk::Int64 value)
 {
@@ -247,75 +257,94 @@ std::string acdbDxfGroupsText(const AcDbDxfItemList& items)
     return out;
 }
 
-bool acdbReadDxfGroups(std::string_view text, AcDbDxfItemList& items, std::string& error)
+namespace cadhost {
+
+bool DxfGroupParser::next(AcDbDxfItem& item)
 {
-    using namespace cadhost;
-    GroupReader reader(text);
     int code = 0;
     std::string_view value;
-    error.clear();
     const auto fail = [&](const char* what) {
-        error = "line " + std::to_string(reader.lineNumber()) + ": " + what + " for group code " +
-                std::to_string(code);
+        m_error = "line " + std::to_string(m_lineNumber) + ": " + what + " for group code " + std::to_string(code);
         return false;
     };
-    while (reader.next(code, value, error)) {
-        AcDbDxfItem item;
-        item.code = code;
-        const Kind kind = acdbDxfValueKind(code);
-        switch (kind) {
-        case Kind::kString:
-            item.text = caretDecoded(value);
-            break;
-        case Kind::kInt16:
-        case Kind::kInt32:
-        case Kind::kInt64:
-        case Kind::kBool:
-            if (!number(value, item.integer) || !integerInRange(kind, item.integer))
-                return fail("invalid integer");
-            if (kind == Kind::kInt16)
-                item.integer = static_cast<Adesk::Int16>(item.integer);
-            break;
-        case Kind::kDouble:
-            if (!number(value, item.real))
-                return fail("invalid real number");
-            break;
-        case Kind::kPoint: {
-            if (!number(value, item.point.x))
-                return fail("invalid coordinate");
-            int yCode = 0;
-            std::string_view yValue;
-            if (!reader.next(yCode, yValue, error) || yCode != code + 10 || !number(yValue, item.point.y))
-                return error.empty() ? fail("missing y coordinate") : false;
-            int zCode = 0;
-            std::string_view zValue;
-            item.dimension = 2;
-            if (reader.next(zCode, zValue, error)) {
-                if (zCode == code + 20) {
-                    if (!number(zValue, item.point.z))
-                        return fail("invalid z coordinate");
-                    item.dimension = 3;
-                } else {
-                    reader.pushBack(zCode, zValue);
-                }
-            } else if (!error.empty()) {
-                return false;
+    if (!nextPair(code, value))
+        return false;
+    // The item may be one read before: what this group does not set is as in a new item.
+    item.code = code;
+    item.text.clear();
+    item.integer = 0;
+    item.real = 0.0;
+    item.point = AcGePoint3d();
+    item.dimension = 3;
+    item.handle = AcDbHandle();
+    item.bytes.clear();
+    const Kind kind = acdbDxfValueKind(code);
+    switch (kind) {
+    case Kind::kString:
+        caretDecoded(value, item.text);
+        break;
+    case Kind::kInt16:
+    case Kind::kInt32:
+    case Kind::kInt64:
+    case Kind::kBool:
+        if (!number(value, item.integer) || !integerInRange(kind, item.integer))
+            return fail("invalid integer");
+        if (kind == Kind::kInt16)
+            item.integer = static_cast<Adesk::Int16>(item.integer);
+        break;
+    case Kind::kDouble:
+        if (!number(value, item.real))
+            return fail("invalid real number");
+        break;
+    case Kind::kPoint: {
+        if (!number(value, item.point.x))
+            return fail("invalid coordinate");
+        int yCode = 0;
+        std::string_view yValue;
+        if (!nextPair(yCode, yValue) || yCode != code + 10 || !number(yValue, item.point.y))
+            return m_error.empty() ? fail("missing y coordinate") : false;
+        int zCode = 0;
+        std::string_view zValue;
+        item.dimension = 2;
+        if (nextPair(zCode, zValue)) {
+            if (zCode == code + 20) {
+                if (!number(zValue, item.point.z))
+                    return fail("invalid z coordinate");
+                item.dimension = 3;
+            } else {
+                m_peeked = true;
+                m_peekCode = zCode;
+                m_peekValue = zValue;
             }
-            break;
+        } else if (!m_error.empty()) {
+            return false;
         }
-        case Kind::kHandle: {
-            Adesk::UInt64 handle = 0;
-            if (!hexNumber(value, handle))
-                return fail("invalid handle");
-            item.handle = AcDbHandle(handle);
-            break;
-        }
-        case Kind::kBinary:
-            if (!hexBytes(value, item.bytes))
-                return fail("invalid binary data");
-            break;
-        }
-        items.push_back(std::move(item));
+        break;
     }
+    case Kind::kHandle: {
+        Adesk::UInt64 handle = 0;
+        if (!hexNumber(value, handle))
+            return fail("invalid handle");
+        item.handle = AcDbHandle(handle);
+        break;
+    }
+    case Kind::kBinary:
+        if (!hexBytes(value, item.bytes))
+            return fail("invalid binary data");
+        break;
+    }
+    return true;
+}
+
+} // namespace cadhost
+
+bool acdbReadDxfGroups(std::string_view text, AcDbDxfItemList& items, std::string& error)
+{
+    cadhost::DxfTextSource source(text);
+    cadhost::DxfGroupParser parser(source);
+    AcDbDxfItem item;
+    while (parser.next(item))
+        items.push_back(item);
+    error = parser.error();
     return error.empty();
 }

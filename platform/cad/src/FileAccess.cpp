@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace cadhost {
 
@@ -57,20 +56,69 @@ Acad::ErrorStatus writeFileAtomically(const std::string& path, std::string_view 
     return Acad::eOk;
 }
 
-Acad::ErrorStatus readWholeFile(const std::string& path, std::string& content, std::string& message)
+InputFile::~InputFile()
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+Acad::ErrorStatus InputFile::open(const std::string& path, std::string& message)
+{
+    m_path = path;
+    m_descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_descriptor < 0 || ::fstat(m_descriptor, &m_opened) != 0) {
         message = systemError("cannot open", path);
         return errno == ENOENT ? Acad::eFileNotFound : Acad::eFileAccessErr;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        message = systemError("cannot read", path);
-        return Acad::eFileAccessErr;
+    return Acad::eOk;
+}
+
+std::uint64_t InputFile::size() const { return m_opened.st_size > 0 ? static_cast<std::uint64_t>(m_opened.st_size) : 0; }
+
+std::ptrdiff_t InputFile::readAt(std::uint64_t offset, char* buffer, std::size_t size, std::string& message)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count = ::pread(m_descriptor, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            message = systemError("cannot read", m_path);
+            return -1;
+        }
+        if (count == 0)
+            break;
+        done += static_cast<std::size_t>(count);
     }
-    content = std::move(buffer).str();
+    return static_cast<std::ptrdiff_t>(done);
+}
+
+bool InputFile::changedSinceOpened() const
+{
+    struct stat now {};
+    return ::fstat(m_descriptor, &now) != 0 || now.st_size != m_opened.st_size ||
+           now.st_mtim.tv_sec != m_opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != m_opened.st_mtim.tv_nsec;
+}
+
+Acad::ErrorStatus readWholeFile(const std::string& path, std::string& content, std::string& message)
+{
+    InputFile file;
+    if (const Acad::ErrorStatus status = file.open(path, message); status != Acad::eOk)
+        return status;
+    // Room for the size the file has and one byte more, which the read at its
+    // end leaves empty; a file that grows meanwhile is read to its new end.
+    content.assign(file.size() + 1, '\0');
+    std::size_t done = 0;
+    while (true) {
+        const std::ptrdiff_t count = file.readAt(done, content.data() + done, content.size() - done, message);
+        if (count < 0)
+            return Acad::eFileAccessErr;
+        done += static_cast<std::size_t>(count);
+        if (done < content.size())
+            break;
+        content.resize(2 * content.size());
+    }
+    content.resize(done);
     return Acad::eOk;
 }
 

@@ -7,11 +7,17 @@
 #include "DxfGroups.h"
 #include "HostClasses.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
 namespace {
+
+// Room made at once for the vertices a filer announces, so that a polyline
+// read holds no more than it needs; a count above it, which a damaged file may
+// claim, is not believed and the vertices come in as they are read.
+constexpr Adesk::UInt32 kReservedVertices = 4096;
 
 // The circle through a bulged segment, in the polyline's plane: centre, radius
 // and signed sweep (positive counter-clockwise).
@@ -361,6 +367,7 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer)
     filer->readDouble(&m_elevation);
     filer->readVector3d(&m_normal);
     m_vertices.clear();
+    m_vertices.reserve(std::min<Adesk::UInt32>(count, kReservedVertices));
     for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
         Vertex vertex;
         filer->readPoint2d(&vertex.point);
@@ -402,6 +409,10 @@ Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer)
     const Acad::ErrorStatus status =
         cadhost::readSubclassGroups(filer, "AcDbPolyline", [&](const AcDbDxfItem& item) {
             switch (item.code) {
+            case 90:
+                m_vertices.reserve(
+                    static_cast<std::size_t>(std::clamp<Adesk::Int64>(item.integer, 0, kReservedVertices)));
+                break;
             case 70:
                 m_closed = (item.integer & kClosedFlag) != 0;
                 break;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <filesystem>
@@ -270,6 +271,97 @@ TEST_F(DrawingFormats, BrokenDxfFilesAreRefusedWithTheLine)
     replaceContent(folder.file("cut.dxf"), "  0\nSECTION\n  2\nENTITIES\n");
     EXPECT_EQ(Acad::eDrawingFileCorrupt, database.dxfIn(folder.file("cut.dxf").c_str()));
     EXPECT_TRUE(database.modelSpaceId().isNull());
+}
+
+// What the reader says of a DXF file: a text that is not well-formed is refused
+// for that wherever else the file is wrong; a well-formed one for the first
+// fault of its sections, before a fault of its objects.
+struct RefusedDxf {
+    const char* label;
+    std::string content;
+    Acad::ErrorStatus status;
+    std::string message;
+};
+
+void PrintTo(const RefusedDxf& refused, std::ostream* out) { *out << refused.label; }
+
+class RefusedDxfFile : public testing::TestWithParam<RefusedDxf> {
+protected:
+    cadtest::TempFolder folder;
+};
+
+TEST_P(RefusedDxfFile, IsRefusedForItsFirstFault)
+{
+    replaceContent(folder.file("refused.dxf"), GetParam().content);
+    AcDbDatabase database(false);
+    EXPECT_EQ(GetParam().status, database.dxfIn(folder.file("refused.dxf").c_str()));
+    EXPECT_EQ(GetParam().message, database.fileErrorText());
+    EXPECT_TRUE(database.modelSpaceId().isNull());
+}
+
+const std::string kCircle1F = "  0\nCIRCLE\n  5\n1F\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n"
+                              " 10\n1\n 20\n2\n 30\n0\n 40\n3\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RefusedDxfFile,
+    testing::Values(
+        RefusedDxf{"BadTextAfterABrokenSection",
+                   "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nCIRCLE\n 40\nwide\n  0\nEOF\n",
+                   Acad::eNotADrawingFile, "not a DXF file: line 10: invalid real number for group code 40"},
+        RefusedDxf{"BadTextAfterTheEnd", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n 62\nred\n",
+                   Acad::eNotADrawingFile, "not a DXF file: line 10: invalid integer for group code 62"},
+        RefusedDxf{"NoSection", "  0\nCIRCLE\n  0\nEOF\n", Acad::eDrawingFileCorrupt,
+                   "a section was expected at group 1"},
+        RefusedDxf{"HandleUsedTwice",
+                   "  0\nSECTION\n  2\nENTITIES\n" + kCircle1F + kCircle1F + "  0\nENDSEC\n  0\nEOF\n",
+                   Acad::eDrawingFileCorrupt, "handle 1F is used twice"},
+        RefusedDxf{"HandleUsedTwiceInAFileWithoutEnd",
+                   "  0\nSECTION\n  2\nENTITIES\n" + kCircle1F + kCircle1F + "  0\nENDSEC\n",
+                   Acad::eDrawingFileCorrupt, "the DXF file ends without EOF"}),
+    [](const testing::TestParamInfo<RefusedDxf>& param) { return std::string(param.param.label); });
+
+// The reader holds a few lines of a file at a time: records, and a line
+// longer than what it holds, cross the pieces it reads; line ends of either
+// kind read the same.
+TEST_F(DrawingFormats, LargeDxfFilesReadAcrossThePiecesOfTheReader)
+{
+    AcDbDatabase original;
+    {
+        AcDbBlockTableRecord* model = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(model, original.modelSpaceId(), AcDb::kForWrite));
+        for (int i = 0; i < 6000; ++i) {
+            auto* circle = new AcDbCircle(AcGePoint3d(i * 1.25, i % 7, 0.0), AcGeVector3d::kZAxis, 1.0 + i % 3);
+            model->appendAcDbEntity(circle);
+            circle->close();
+        }
+        model->close();
+    }
+    original.dxfOut(folder.file("large.dxf").c_str());
+    // An entity of a class nobody knows, holding one text longer than a piece of the reader.
+    const std::string longText(700'000, 'k');
+    std::string content = contentOf(folder.file("large.dxf"));
+    const std::size_t entitiesEnd = content.find("  0\nENDSEC\n", content.find("ENTITIES"));
+    content.insert(entitiesEnd, "  0\nUNKNOWNTHING\n  5\nFFF0\n  1\n" + longText + "\n");
+    replaceContent(folder.file("large.dxf"), content);
+    std::string crlf;
+    for (const char c : content)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    replaceContent(folder.file("crlf.dxf"), crlf);
+
+    const std::vector<std::string> expected = cadtest::describeDrawing(original);
+    for (const char* name : {"large.dxf", "crlf.dxf"}) {
+        AcDbDatabase reopened(false);
+        ASSERT_EQ(Acad::eOk, reopened.dxfIn(folder.file(name).c_str())) << name << ": " << reopened.fileErrorText();
+        std::vector<std::string> described = cadtest::describeDrawing(reopened);
+        const auto proxy = std::find_if(described.begin(), described.end(), [](const std::string& line) {
+            return line.find("keeping UNKNOWNTHING") != std::string::npos;
+        });
+        ASSERT_NE(described.end(), proxy) << name;
+        described.erase(proxy);
+        EXPECT_EQ(expected, described) << name;
+        reopened.dxfOut(folder.file("again.dxf").c_str());
+        EXPECT_NE(std::string::npos, contentOf(folder.file("again.dxf")).find("\n" + longText + "\n")) << name;
+    }
 }
 
 TEST_F(DrawingFormats, DxfWithoutTablesGetsTheDrawingsStructure)
