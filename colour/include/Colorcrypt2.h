@@ -99,14 +99,12 @@ public:
 private:
     // XYZ (0-100 scale) to L*u*v* and on to the code.
     void encodeXYZ(double X, double Y, double Z, std::string& code);
-    // The words of a code through normalisation, dash removal and symbol
-    // look-up, raising the error of the first step that fails.
-    void readWordsStepByStep(std::string code, std::uint32_t (&words)[3]);
+    // The three unscrambled words of a code, joined, raising the error of the
+    // first check that fails.
+    std::uint64_t readWords(const std::string& code);
+    // The same through normalisation, dash removal and symbol look-up: the
+    // path of a text that is no well-formed code.
+    std::uint64_t readWordsStepByStep(std::string code);
     // The range error of a coordinate triple: status 2, the triple zeroed.
     [[noreturn]] void failOutOfRange(const char* format, double& L, double& u, double& v);
-
-    // The last normalised inputs of the matrix conversions.
-    double scratch1 = 0;
-    double scratch2 = 0;
-    double scratch3 = 0;
 };

@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "Colorcrypt2Tables.h"
 
@@ -13,8 +15,12 @@
 // defines it: a word triple is a 60-character binary text, w0's bit 19 at
 // position 1 and w2's bit 0 at position 60, and each pass of the stir moves the
 // characters by stirPermutation. Here the XOR rounds collapse into one key per
-// word and side, the five passes into one permutation of the bits of a 60-bit
-// integer, applied one byte at a time through tables built at compile time.
+// word and side, and the five passes into one permutation of the bits of a
+// 60-bit integer. A permutation of bits carries XOR over, so each direction is
+// the XOR of table entries built at compile time, with the keys of both sides
+// folded into one constant: encoding takes one entry for each 10-bit field of
+// the packed words (integer part and thousandths of each coordinate), decoding
+// one for each character of the code, read straight from the text.
 
 // Error paths stay out of line, away from the arithmetic.
 #define KRV_ERROR_PATH [[noreturn, gnu::noinline, gnu::cold]]
@@ -25,6 +31,15 @@ constexpr int wordBits = 20;
 constexpr int stirBits = 3 * wordBits;
 constexpr std::uint32_t wordMask = (1u << wordBits) - 1;
 
+// A word holds two fields of 10 bits: the integer part above the thousandths.
+constexpr int fieldBits = 10;
+constexpr std::uint32_t fieldMask = (1u << fieldBits) - 1;
+constexpr int fieldCount = 6;
+
+constexpr int symbolBits = 5;
+constexpr int symbolCount = 12;
+constexpr std::size_t codeLength = 14;
+
 // The three words as one 60-bit value, w0 in the high bits: bit 59 is the
 // first character of the stir's text.
 constexpr std::uint64_t join(std::uint32_t w0, std::uint32_t w1, std::uint32_t w2)
@@ -32,10 +47,19 @@ constexpr std::uint64_t join(std::uint32_t w0, std::uint32_t w1, std::uint32_t w
     return std::uint64_t{w0} << 40 | std::uint64_t{w1} << 20 | w2;
 }
 
+constexpr int wordShift(int k) { return 40 - wordBits * k; }
+
 constexpr std::uint32_t wordOf(std::uint64_t joined, int k)
 {
-    return static_cast<std::uint32_t>(joined >> (40 - 20 * k)) & wordMask;
+    return static_cast<std::uint32_t>(joined >> wordShift(k)) & wordMask;
 }
+
+// Field f of the joined value: the integer part of word f / 2 for even f, its
+// thousandths for odd f.
+constexpr int fieldShift(int field) { return wordShift(field / 2) + (field % 2 == 0 ? fieldBits : 0); }
+
+// Symbol p of the code (0-11, dashes left out): bits 5i of word k, p = 4k + i.
+constexpr int symbolShift(int p) { return wordShift(p / 4) + symbolBits * (p % 4); }
 
 // The 32 XOR rounds on each side of the stir, as one key each.
 struct MixKeys {
@@ -56,112 +80,72 @@ constexpr MixKeys buildMixKeys()
 
 constexpr MixKeys mixKeys = buildMixKeys();
 
-// Text position (1-based) of the bit that the five passes bring to position i.
-constexpr std::array<int, stirBits + 1> buildStirSource()
-{
-    std::array<int, stirBits + 1> source{};
-    for (int i = 1; i <= stirBits; ++i) {
-        int position = i;
-        for (int pass = 0; pass < stirPasses; ++pass)
-            position = stirPermutation[static_cast<std::size_t>(position - 1)];
-        source[static_cast<std::size_t>(i)] = position;
-    }
-    return source;
-}
-
-// For each byte of the 60-bit integer, the bits each of its 256 values sets
-// in the result.
-using BytePermutation = std::array<std::array<std::uint64_t, 256>, 8>;
-
 constexpr int bitOfPosition(int position) { return stirBits - position; }
 
-constexpr BytePermutation buildBytePermutation(bool inverse)
+// The bit of the joined value to which the five passes (or their inverse) move each bit.
+using BitTargets = std::array<int, stirBits>;
+
+constexpr BitTargets buildBitTargets(bool inverse)
 {
-    const auto source = buildStirSource();
-    std::array<int, stirBits> targetOfBit{};
+    BitTargets target{};
     for (int i = 1; i <= stirBits; ++i) {
-        const int from = bitOfPosition(source[static_cast<std::size_t>(i)]);
-        const int to = bitOfPosition(i);
-        if (inverse)
-            targetOfBit[static_cast<std::size_t>(to)] = from;
-        else
-            targetOfBit[static_cast<std::size_t>(from)] = to;
+        int source = i; // the text position whose bit the five passes bring to position i
+        for (int pass = 0; pass < stirPasses; ++pass)
+            source = stirPermutation[static_cast<std::size_t>(source - 1)];
+        const int from = bitOfPosition(source), to = bitOfPosition(i);
+        target[static_cast<std::size_t>(inverse ? to : from)] = inverse ? from : to;
     }
-    BytePermutation table{};
-    for (int byte = 0; byte < 8; ++byte)
-        for (int value = 0; value < 256; ++value)
-            for (int bit = 0; bit < 8; ++bit) {
-                const int index = byte * 8 + bit;
-                if (index < stirBits && (value >> bit & 1))
-                    table[static_cast<std::size_t>(byte)][static_cast<std::size_t>(value)] |=
-                        std::uint64_t{1} << targetOfBit[static_cast<std::size_t>(index)];
-            }
-    return table;
+    return target;
 }
 
-constexpr BytePermutation stirTable = buildBytePermutation(false);
-constexpr BytePermutation unStirTable = buildBytePermutation(true);
-
-inline std::uint64_t permute(std::uint64_t joined, const BytePermutation& table)
+// Moves every bit of a value to its target, one at a time: for building tables.
+constexpr std::uint64_t moveBits(std::uint64_t value, const BitTargets& target)
 {
     std::uint64_t result = 0;
-    for (std::size_t byte = 0; byte < 8; ++byte)
-        result |= table[byte][(joined >> (8 * byte)) & 0xFF];
+    for (int bit = 0; bit < stirBits; ++bit)
+        if (value >> bit & 1)
+            result |= std::uint64_t{1} << target[static_cast<std::size_t>(bit)];
     return result;
 }
 
-inline std::uint64_t encrypt(std::uint64_t joined)
+constexpr BitTargets stirTargets = buildBitTargets(false);
+constexpr BitTargets unStirTargets = buildBitTargets(true);
+
+// For each field and each of its values, the stirred bits it gives.
+using FieldTables = std::array<std::array<std::uint64_t, 1u << fieldBits>, fieldCount>;
+
+constexpr FieldTables buildStirredFields()
 {
-    return permute(joined ^ mixKeys.beforeStir, stirTable) ^ mixKeys.afterStir;
+    FieldTables tables{};
+    for (int field = 0; field < fieldCount; ++field)
+        for (std::uint64_t value = 0; value <= fieldMask; ++value)
+            tables[static_cast<std::size_t>(field)][value] = moveBits(value << fieldShift(field), stirTargets);
+    return tables;
 }
 
-inline std::uint64_t decrypt(std::uint64_t joined)
+constexpr FieldTables stirredFields = buildStirredFields();
+
+// Encryption is stir(words ^ before) ^ after = stir(words) ^ encryptionKey.
+constexpr std::uint64_t encryptionKey = moveBits(mixKeys.beforeStir, stirTargets) ^ mixKeys.afterStir;
+
+inline std::uint64_t stirredField(int field, std::uint32_t value)
 {
-    return permute(joined ^ mixKeys.afterStir, unStirTable) ^ mixKeys.beforeStir;
+    return stirredFields[static_cast<std::size_t>(field)][value];
 }
 
-// Binary digits of a value, most significant first; "0" for 0.
-std::string binaryDigits(std::uint32_t value)
+// One table entry for each field, the sum unrolled.
+template <int... field>
+std::uint64_t stirFields(std::uint64_t joined, std::integer_sequence<int, field...>)
 {
-    std::string bits;
-    do {
-        bits.insert(bits.begin(), static_cast<char>('0' + (value & 1)));
-        value >>= 1;
-    } while (value != 0);
-    return bits;
+    return (stirredField(field, static_cast<std::uint32_t>(joined >> fieldShift(field)) & fieldMask) ^ ...);
 }
 
-KRV_ERROR_PATH void throwStirLengthError(const std::string& bits)
+inline std::uint64_t stir(std::uint64_t joined)
 {
-    throw EColorCryptInvalidParam(Format("%s is not a valid binary string - missing %d characters", bits,
-                                         stirBits - static_cast<int>(bits.size())));
+    return stirFields(joined, std::make_integer_sequence<int, fieldCount>());
 }
 
-// The stir's text form writes each word in at least 20 binary digits: a wider
-// word lengthens the 60-character text, which the permutation refuses. The
-// text holds the words as they reach the stir, after the key of the rounds
-// before it.
-KRV_ERROR_PATH void throwWordTooWide(const std::uint32_t words[3], std::uint64_t keyBeforeStir)
-{
-    std::string bits;
-    for (int k = 0; k < 3; ++k) {
-        const std::string digits = binaryDigits(words[k] ^ wordOf(keyBeforeStir, k));
-        bits += std::string(wordBits - std::min<std::size_t>(digits.size(), wordBits), '0') + digits;
-    }
-    throwStirLengthError(bits);
-}
-
-// Applies a transformation of the joined value to three words in place; the
-// words must fit the stir, and stay untouched when they do not.
-template <typename Transformation>
-void transformWords(std::uint32_t words[3], std::uint64_t keyBeforeStir, Transformation transformation)
-{
-    if (((words[0] | words[1] | words[2]) & ~wordMask) != 0) [[unlikely]]
-        throwWordTooWide(words, keyBeforeStir);
-    const std::uint64_t result = transformation(join(words[0], words[1], words[2]));
-    for (int k = 0; k < 3; ++k)
-        words[k] = wordOf(result, k);
-}
+inline std::uint64_t encrypt(std::uint64_t joined) { return stir(joined) ^ encryptionKey; }
 
 // Value of each character as a KRV symbol, -1 for a character that is none.
 constexpr std::array<std::int8_t, 256> buildSymbolValues()
@@ -190,44 +174,104 @@ constexpr std::array<unsigned char, 256> buildNormalisedCharacters()
 
 constexpr std::array<unsigned char, 256> normalisedCharacters = buildNormalisedCharacters();
 
-// Value of each character as a symbol once normalised, -1 for a character that is none.
-constexpr std::array<std::int8_t, 256> buildNormalisedSymbolValues()
+// Marks a character that is no symbol once normalised; the unstirred bits use
+// the low 60 bits only.
+constexpr std::uint64_t notASymbol = std::uint64_t{1} << 63;
+
+// For each symbol position and each character there, the unstirred bits the
+// normalised symbol gives, or notASymbol. The bits of different positions never
+// overlap, so the entries of a code combine by OR and keep any mark.
+using CharacterTables = std::array<std::array<std::uint64_t, 256>, symbolCount>;
+
+constexpr CharacterTables buildUnstirredCharacters()
 {
-    std::array<std::int8_t, 256> values{};
-    for (int c = 0; c < 256; ++c)
-        values[static_cast<std::size_t>(c)] = symbolValues[normalisedCharacters[static_cast<std::size_t>(c)]];
-    return values;
+    CharacterTables tables{};
+    for (int p = 0; p < symbolCount; ++p)
+        for (int c = 0; c < 256; ++c) {
+            const int value = symbolValues[normalisedCharacters[static_cast<std::size_t>(c)]];
+            tables[static_cast<std::size_t>(p)][static_cast<std::size_t>(c)] =
+                value < 0 ? notASymbol : moveBits(static_cast<std::uint64_t>(value) << symbolShift(p), unStirTargets);
+        }
+    return tables;
 }
 
-constexpr std::array<std::int8_t, 256> normalisedSymbolValues = buildNormalisedSymbolValues();
+constexpr CharacterTables unstirredCharacters = buildUnstirredCharacters();
 
-// Reads the scrambled words of a code that has the form of a KRV number and
-// only symbols in its groups, straight from the text; false for any other text.
+// Decryption is unstir(words ^ after) ^ before = unstir(words) ^ decryptionKey.
+constexpr std::uint64_t decryptionKey = moveBits(mixKeys.afterStir, unStirTargets) ^ mixKeys.beforeStir;
+
+inline std::uint64_t unstirredCharacter(int p, unsigned char character)
+{
+    return unstirredCharacters[static_cast<std::size_t>(p)][character];
+}
+
+// The general inverse (the stir members) reads the symbols of the words
+// through the same tables.
+template <int... p>
+std::uint64_t unstirSymbols(std::uint64_t joined, std::integer_sequence<int, p...>)
+{
+    return (unstirredCharacter(p, static_cast<unsigned char>(krvAlphabet[joined >> symbolShift(p) & 0x1F])) | ...);
+}
+
+inline std::uint64_t unstir(std::uint64_t joined)
+{
+    return unstirSymbols(joined, std::make_integer_sequence<int, symbolCount>());
+}
+
+inline std::uint64_t decrypt(std::uint64_t joined) { return unstir(joined) ^ decryptionKey; }
+
+// The unstirred bits of the twelve symbols of a text, p + p / 4 stepping past
+// each group's dash.
+template <int... p>
+std::uint64_t unstirText(const unsigned char* text, std::integer_sequence<int, p...>)
+{
+    return (unstirredCharacter(p, text[p + p / 4]) | ...);
+}
+
+// The unscrambled words of a code that has the form of a KRV number and only
+// symbols in its groups, straight from the text; false for any other text.
 inline bool readWellFormedCode(const std::string& code, std::uint64_t& joined)
 {
-    if (code.size() != 14 || code[4] != '-' || code[9] != '-')
+    if (code.size() != codeLength || code[4] != '-' || code[9] != '-')
         return false;
-    int invalid = 0;
-    std::uint32_t words[3];
-    for (std::size_t k = 0; k < 3; ++k) {
-        std::uint32_t word = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const int value = normalisedSymbolValues[static_cast<unsigned char>(code[5 * k + i])];
-            invalid |= value;
-            word |= static_cast<std::uint32_t>(value & 31) << (5 * i);
-        }
-        words[k] = word;
-    }
-    joined = join(words[0], words[1], words[2]);
-    return invalid >= 0;
+    const std::uint64_t bits = unstirText(reinterpret_cast<const unsigned char*>(code.data()),
+                                          std::make_integer_sequence<int, symbolCount>());
+    joined = bits ^ decryptionKey;
+    return (bits & notASymbol) == 0;
 }
 
-// Rounds to the nearest integer, ties to even, for |value| < 2^51: adding and
-// taking away 2^52 leaves the rounding to the hardware's default mode.
-inline double roundBounded(double value)
+// The code's characters are assembled in integers and stored in one piece.
+static_assert(std::endian::native == std::endian::little, "the first character is the lowest byte");
+
+// The two symbols of every 10-bit value as two characters of text, the first in the low byte.
+constexpr std::array<std::uint16_t, 1u << fieldBits> buildSymbolPairs()
 {
-    constexpr double shift = 4503599627370496.0; // 2^52
-    return value >= 0 ? (value + shift) - shift : -((-value + shift) - shift);
+    std::array<std::uint16_t, 1u << fieldBits> pairs{};
+    for (std::size_t value = 0; value <= fieldMask; ++value)
+        pairs[value] = static_cast<std::uint16_t>(static_cast<unsigned char>(krvAlphabet[value & 0x1F]) |
+                                                  static_cast<unsigned char>(krvAlphabet[value >> symbolBits]) << 8);
+    return pairs;
+}
+
+constexpr std::array<std::uint16_t, 1u << fieldBits> symbolPairs = buildSymbolPairs();
+
+// The four symbols of word k as four characters of text, the first in the lowest byte.
+inline std::uint64_t symbolsOfWord(std::uint64_t scrambled, int k)
+{
+    const std::uint32_t word = wordOf(scrambled, k);
+    return symbolPairs[word & fieldMask] | std::uint64_t{symbolPairs[word >> fieldBits]} << 16;
+}
+
+// The code of three scrambled words: characters 0-7 and 6-13 in two stores.
+inline void writeCode(std::uint64_t scrambled, std::string& code)
+{
+    const std::uint64_t first = symbolsOfWord(scrambled, 0), second = symbolsOfWord(scrambled, 1),
+                        third = symbolsOfWord(scrambled, 2);
+    const std::uint64_t head = first | std::uint64_t{'-'} << 32 | second << 40;
+    const std::uint64_t tail = second >> 8 | std::uint64_t{'-'} << 24 | third << 32;
+    code.resize(codeLength);
+    std::memcpy(code.data(), &head, sizeof head);
+    std::memcpy(code.data() + 6, &tail, sizeof tail);
 }
 
 // The platform's floating-point errors, raised where its arithmetic would trap.
@@ -270,11 +314,14 @@ inline double cubeRoot(double value)
     return t + t * (value - cube) / (2 * cube + value);
 }
 
+// Nearest integer, ties to even: one conversion in the default rounding mode.
+inline long roundToEven(double value) { return std::lrint(value); }
+
 inline int roundToInt(double value)
 {
     if (!(value > INT_MIN && value < INT_MAX)) [[unlikely]]
         throwInvalidOperation();
-    return static_cast<int>(roundBounded(value));
+    return static_cast<int>(roundToEven(value));
 }
 
 KRV_ERROR_PATH void throwInvalidDigit(const std::string& character)
@@ -287,9 +334,33 @@ KRV_ERROR_PATH void throwInvalidNumber(const std::string& code)
     throw EColorCryptInvalidKRVNumber(Format("%s is not a valid KRV number.", code));
 }
 
+KRV_ERROR_PATH void throwOutOfRange(const char* format, double L, double u, double v)
+{
+    throw EColorCryptInvalidParam(Format(format, L, u, v, luvMinimum, luvMaximum));
+}
+
+constexpr const char encodingRangeError[] =
+    "LUV Parameters: %g, %g, %g are not all within the valid range of %d to %d";
+constexpr const char decodingRangeError[] = "Parameters %g, %g, %g are not all within the valid range of %d to %d";
+
 inline bool inCarriedRange(double value) { return value >= luvMinimum && value <= luvMaximum; }
 
-inline bool inRGBRange(double value) { return value >= 0 && value <= 255; }
+inline bool inCarriedRange(double L, double u, double v)
+{
+    return inCarriedRange(L) && inCarriedRange(u) && inCarriedRange(v);
+}
+
+template <typename Number>
+bool inRGBRange(Number value)
+{
+    return value >= 0 && value <= 255;
+}
+
+template <typename Number>
+bool inRGBRange(Number R, Number G, Number B)
+{
+    return inRGBRange(R) && inRGBRange(G) && inRGBRange(B);
+}
 
 // RGB (BT.709 primaries, D65) to XYZ and back.
 constexpr double rgbToXyz[3][3] = {
@@ -334,6 +405,12 @@ inline Triple multiply(const double (&matrix)[3][3], const Triple& in, double sc
     return {dot(matrix[0]), dot(matrix[1]), dot(matrix[2])};
 }
 
+// Channels on the 0-1 scale to XYZ (0-100).
+inline Triple xyzOfFractions(const Triple& rgb) { return multiply(rgbToXyz, rgb, 100); }
+
+// XYZ (0-100) to channels on the 0-255 scale.
+inline Triple rgbOfXyz(const Triple& xyz) { return multiply(xyzToRgb, {xyz.a / 100, xyz.b / 100, xyz.c / 100}, 255); }
+
 // The channel values c / 255 of every 8-bit channel, exactly as the division gives them.
 const std::array<double, 256> channelFractions = [] {
     std::array<double, 256> fractions{};
@@ -343,19 +420,19 @@ const std::array<double, 256> channelFractions = [] {
 }();
 
 // The thousandths t / 1000 of every 10-bit field, exactly as the division gives them.
-const std::array<double, 1024> thousandths = [] {
-    std::array<double, 1024> values{};
-    for (int t = 0; t < 1024; ++t)
-        values[static_cast<std::size_t>(t)] = t / 1000.0;
+const std::array<double, 1u << fieldBits> thousandths = [] {
+    std::array<double, 1u << fieldBits> values{};
+    for (std::size_t t = 0; t <= fieldMask; ++t)
+        values[t] = static_cast<double>(t) / 1000.0;
     return values;
 }();
 
 inline double channelFraction(int channel)
 {
-    return channel >= 0 && channel <= 255 ? channelFractions[static_cast<std::size_t>(channel)] : channel / 255.0;
+    return inRGBRange(channel) ? channelFractions[static_cast<std::size_t>(channel)] : channel / 255.0;
 }
 
-inline Triple xyzToLuv(Triple xyz)
+inline Triple xyzToLuv(const Triple& xyz)
 {
     if (xyz.a == 0 && xyz.b == 0 && xyz.c == 0)
         return {0, 0, 0};
@@ -376,7 +453,7 @@ inline double primeDenominator(double uPrime, double vPrime)
     return d == 0 ? d + 0.0001 : d;
 }
 
-inline Triple luvToXyz(Triple luv)
+inline Triple luvToXyz(const Triple& luv)
 {
     const double L = luv.a;
     if (L == 0)
@@ -401,36 +478,59 @@ inline Triple luvToXyz(Triple luv)
     return {X * 100, Y * 100, Z * 100};
 }
 
-// Shifted coordinate (0..1023, already range-checked) to its 20-bit word. The
-// value rounded to three decimals is n / 1000 for n = the rounded value times
-// 1000, so its integer field is n div 1000 and its thousandths field n mod 1000
-// (a test holds this to the decimal rounding over every n).
-inline std::uint32_t packShifted(double shifted)
+// A shifted coordinate (0..1023, already range-checked) rounded to thousandths:
+// n for the value n / 1000. Its word holds n div 1000 above n mod 1000 (a test
+// holds this to the decimal rounding over every n).
+inline std::uint32_t thousandthsOf(double shifted)
 {
-    const auto n = static_cast<std::uint32_t>(roundBounded(shifted * 10 * 10 * 10));
-    return (n / 1000) << 10 | n % 1000;
+    return static_cast<std::uint32_t>(roundToEven(shifted * 10 * 10 * 10));
+}
+
+// The scrambled words of three coordinates n / 1000, straight from their fields.
+inline std::uint64_t scrambledOfThousandths(std::uint32_t nL, std::uint32_t nu, std::uint32_t nv)
+{
+    return stirredField(0, nL / 1000) ^ stirredField(1, nL % 1000) ^ stirredField(2, nu / 1000) ^
+           stirredField(3, nu % 1000) ^ stirredField(4, nv / 1000) ^ stirredField(5, nv % 1000) ^ encryptionKey;
+}
+
+// The code of a coordinate triple; raises the range error.
+inline void encodeLuv(const Triple& luv, std::string& code)
+{
+    if (!inCarriedRange(luv.a, luv.b, luv.c)) [[unlikely]]
+        throwOutOfRange(encodingRangeError, luv.a, luv.b, luv.c);
+    writeCode(scrambledOfThousandths(thousandthsOf(luv.a + luvShift), thousandthsOf(luv.b + luvShift),
+                                     thousandthsOf(luv.c + luvShift)),
+              code);
 }
 
 inline double unpackShifted(std::uint32_t word)
 {
-    return static_cast<double>((word >> 10) & 0x3FF) + thousandths[word & 0x3FF];
+    return static_cast<double>((word >> fieldBits) & fieldMask) + thousandths[word & fieldMask];
+}
+
+// The coordinates of unscrambled words; raises the range error.
+inline Triple luvOfWords(std::uint64_t joined)
+{
+    const Triple luv = {unpackShifted(wordOf(joined, 0)) - luvShift, unpackShifted(wordOf(joined, 1)) - luvShift,
+                        unpackShifted(wordOf(joined, 2)) - luvShift};
+    if (!inCarriedRange(luv.a, luv.b, luv.c)) [[unlikely]]
+        throwOutOfRange(decodingRangeError, luv.a, luv.b, luv.c);
+    return luv;
 }
 
 } // namespace
 
+// Inline: the callers below take the well-formed path without a call.
+inline std::uint64_t TColorCrypt2::readWords(const std::string& code)
+{
+    std::uint64_t joined = 0;
+    return readWellFormedCode(code, joined) ? joined : readWordsStepByStep(code);
+}
+
 void TColorCrypt2::LUVtoKRV(double L, double u, double v, std::string& code)
 {
     try {
-        NormalizeToUnsigned(L, u, v);
-        const std::uint64_t scrambled = encrypt(join(packShifted(L), packShifted(u), packShifted(v)));
-        code.resize(14);
-        char* text = code.data();
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t word = wordOf(scrambled, k);
-            for (int i = 0; i < 4; ++i)
-                text[k * 5 + i] = krvAlphabet[word >> (5 * i) & 0x1F];
-        }
-        text[4] = text[9] = '-';
+        encodeLuv({L, u, v}, code);
     } catch (...) {
         status = 2;
         code.clear();
@@ -441,19 +541,10 @@ void TColorCrypt2::LUVtoKRV(double L, double u, double v, std::string& code)
 void TColorCrypt2::KRVtoLUV(std::string code, double& L, double& u, double& v)
 {
     try {
-        std::uint64_t scrambled = 0;
-        if (!readWellFormedCode(code, scrambled)) [[unlikely]] {
-            std::uint32_t words[3] = {0, 0, 0};
-            readWordsStepByStep(code, words);
-            scrambled = join(words[0], words[1], words[2]);
-        }
-        const std::uint64_t joined = decrypt(scrambled);
-        double values[3] = {unpackShifted(wordOf(joined, 0)), unpackShifted(wordOf(joined, 1)),
-                            unpackShifted(wordOf(joined, 2))};
-        NormalizeToSigned(values[0], values[1], values[2]);
-        L = values[0];
-        u = values[1];
-        v = values[2];
+        const Triple luv = luvOfWords(readWords(code));
+        L = luv.a;
+        u = luv.b;
+        v = luv.c;
     } catch (...) {
         status = 2;
         L = u = v = 0;
@@ -461,10 +552,11 @@ void TColorCrypt2::KRVtoLUV(std::string code, double& L, double& u, double& v)
     }
 }
 
-void TColorCrypt2::readWordsStepByStep(std::string code, std::uint32_t (&words)[3])
+[[gnu::noinline, gnu::cold]] std::uint64_t TColorCrypt2::readWordsStepByStep(std::string code)
 {
     VerifyKRVNumber(code);
     DeDashKRVNumber(code);
+    std::uint32_t words[3] = {0, 0, 0};
     for (std::size_t k = 0; k < 3; ++k)
         for (std::size_t i = 0; i < 4; ++i) {
             const std::size_t position = 4 * k + i;
@@ -473,13 +565,14 @@ void TColorCrypt2::readWordsStepByStep(std::string code, std::uint32_t (&words)[
                 throwInvalidDigit("");
             words[k] |= static_cast<std::uint32_t>(BitPatternFromKRVDigit(code[position])) << (5 * i);
         }
+    return decrypt(join(words[0], words[1], words[2]));
 }
 
 void TColorCrypt2::VerifyKRVNumber(std::string& code)
 {
     for (char& c : code)
         c = static_cast<char>(normalisedCharacters[static_cast<unsigned char>(c)]);
-    if (code.size() != 14 || code[4] != '-' || code[9] != '-') [[unlikely]]
+    if (code.size() != codeLength || code[4] != '-' || code[9] != '-') [[unlikely]]
         throwInvalidNumber(code);
 }
 
@@ -490,8 +583,8 @@ void TColorCrypt2::DeDashKRVNumber(std::string& code)
 
 void TColorCrypt2::NormalizeToUnsigned(double& L, double& u, double& v)
 {
-    if (!inCarriedRange(L) || !inCarriedRange(u) || !inCarriedRange(v)) [[unlikely]]
-        failOutOfRange("LUV Parameters: %g, %g, %g are not all within the valid range of %d to %d", L, u, v);
+    if (!inCarriedRange(L, u, v)) [[unlikely]]
+        failOutOfRange(encodingRangeError, L, u, v);
     L += luvShift;
     u += luvShift;
     v += luvShift;
@@ -502,16 +595,16 @@ void TColorCrypt2::NormalizeToSigned(double& L, double& u, double& v)
     L -= luvShift;
     u -= luvShift;
     v -= luvShift;
-    if (!inCarriedRange(L) || !inCarriedRange(u) || !inCarriedRange(v)) [[unlikely]]
-        failOutOfRange("Parameters %g, %g, %g are not all within the valid range of %d to %d", L, u, v);
+    if (!inCarriedRange(L, u, v)) [[unlikely]]
+        failOutOfRange(decodingRangeError, L, u, v);
 }
 
 KRV_ERROR_PATH void TColorCrypt2::failOutOfRange(const char* format, double& L, double& u, double& v)
 {
-    const std::string message = Format(format, L, u, v, luvMinimum, luvMaximum);
+    const double values[3] = {L, u, v};
     status = 2;
     L = u = v = 0;
-    throw EColorCryptInvalidParam(message);
+    throwOutOfRange(format, values[0], values[1], values[2]);
 }
 
 void TColorCrypt2::RoundToDecimals(double& a, double& b, double& c, std::uint8_t n)
@@ -527,6 +620,59 @@ void TColorCrypt2::RoundToDecimals(double& a, double& b, double& c, std::uint8_t
     }
 }
 
+namespace {
+
+// Binary digits of a value, most significant first; "0" for 0.
+std::string binaryDigits(std::uint32_t value)
+{
+    std::string bits;
+    do {
+        bits.insert(bits.begin(), static_cast<char>('0' + (value & 1)));
+        value >>= 1;
+    } while (value != 0);
+    return bits;
+}
+
+KRV_ERROR_PATH void throwStirLengthError(const std::string& bits)
+{
+    throw EColorCryptInvalidParam(Format("%s is not a valid binary string - missing %d characters", bits,
+                                         stirBits - static_cast<int>(bits.size())));
+}
+
+void checkStirLength(const std::string& bits)
+{
+    if (bits.size() != stirBits)
+        throwStirLengthError(bits);
+}
+
+// The stir's text form writes each word in at least 20 binary digits: a wider
+// word lengthens the 60-character text, which the permutation refuses. The
+// text holds the words as they reach the stir, after the key of the rounds
+// before it.
+KRV_ERROR_PATH void throwWordTooWide(const std::uint32_t words[3], std::uint64_t keyBeforeStir)
+{
+    std::string bits;
+    for (int k = 0; k < 3; ++k) {
+        const std::string digits = binaryDigits(words[k] ^ wordOf(keyBeforeStir, k));
+        bits += std::string(wordBits - std::min<std::size_t>(digits.size(), wordBits), '0') + digits;
+    }
+    throwStirLengthError(bits);
+}
+
+// Applies a transformation of the joined value to three words in place; the
+// words must fit the stir, and stay untouched when they do not.
+template <typename Transformation>
+void transformWords(std::uint32_t words[3], std::uint64_t keyBeforeStir, Transformation transformation)
+{
+    if (((words[0] | words[1] | words[2]) & ~wordMask) != 0) [[unlikely]]
+        throwWordTooWide(words, keyBeforeStir);
+    const std::uint64_t result = transformation(join(words[0], words[1], words[2]));
+    for (int k = 0; k < 3; ++k)
+        words[k] = wordOf(result, k);
+}
+
+} // namespace
+
 void TColorCrypt2::EncryptBitFields(std::uint32_t words[3], int /*last*/)
 {
     transformWords(words, mixKeys.beforeStir, encrypt);
@@ -539,12 +685,12 @@ void TColorCrypt2::DecryptBitFields(std::uint32_t words[3], int /*last*/)
 
 void TColorCrypt2::StirBits(std::uint32_t words[3], int /*last*/)
 {
-    transformWords(words, 0, [](std::uint64_t joined) { return permute(joined, stirTable); });
+    transformWords(words, 0, stir);
 }
 
 void TColorCrypt2::UnStirBits(std::uint32_t words[3], int /*last*/)
 {
-    transformWords(words, 0, [](std::uint64_t joined) { return permute(joined, unStirTable); });
+    transformWords(words, 0, unstir);
 }
 
 std::string TColorCrypt2::Dec2Bin(std::uint32_t value)
@@ -564,16 +710,6 @@ int TColorCrypt2::Bin2Dec(const std::string& bits)
     }
     return static_cast<int>(result);
 }
-
-namespace {
-
-void checkStirLength(const std::string& bits)
-{
-    if (bits.size() != stirBits)
-        throwStirLengthError(bits);
-}
-
-} // namespace
 
 void TColorCrypt2::diffuseString(std::string& bits)
 {
@@ -612,10 +748,7 @@ char TColorCrypt2::KRVDigitFromBitPattern(int value)
 
 void TColorCrypt2::ConvertRGBtoXYZ(double R, double G, double B, double& X, double& Y, double& Z)
 {
-    scratch1 = R / 255;
-    scratch2 = G / 255;
-    scratch3 = B / 255;
-    const Triple xyz = multiply(rgbToXyz, {scratch1, scratch2, scratch3}, 100);
+    const Triple xyz = xyzOfFractions({R / 255, G / 255, B / 255});
     X = xyz.a;
     Y = xyz.b;
     Z = xyz.c;
@@ -623,10 +756,7 @@ void TColorCrypt2::ConvertRGBtoXYZ(double R, double G, double B, double& X, doub
 
 void TColorCrypt2::ConvertXYZtoRGB(double X, double Y, double Z, double& R, double& G, double& B)
 {
-    scratch1 = X / 100;
-    scratch2 = Y / 100;
-    scratch3 = Z / 100;
-    const Triple rgb = multiply(xyzToRgb, {scratch1, scratch2, scratch3}, 255);
+    const Triple rgb = rgbOfXyz({X, Y, Z});
     R = rgb.a;
     G = rgb.b;
     B = rgb.c;
@@ -664,11 +794,10 @@ double TColorCrypt2::Primetoy(double uPrime, double vPrime)
     return 12 * vPrime / primeDenominator(uPrime, vPrime);
 }
 
-void TColorCrypt2::encodeXYZ(double X, double Y, double Z, std::string& code)
+inline void TColorCrypt2::encodeXYZ(double X, double Y, double Z, std::string& code)
 {
     try {
-        const Triple luv = xyzToLuv({X, Y, Z});
-        LUVtoKRV(luv.a, luv.b, luv.c, code);
+        encodeLuv(xyzToLuv({X, Y, Z}), code);
     } catch (...) {
         status = 2;
         code.clear();
@@ -678,31 +807,27 @@ void TColorCrypt2::encodeXYZ(double X, double Y, double Z, std::string& code)
 
 void TColorCrypt2::RGBtoKRV(double R, double G, double B, std::string& code)
 {
-    double X, Y, Z;
-    ConvertRGBtoXYZ(R, G, B, X, Y, Z);
-    encodeXYZ(X, Y, Z, code);
+    const Triple xyz = xyzOfFractions({R / 255, G / 255, B / 255});
+    encodeXYZ(xyz.a, xyz.b, xyz.c, code);
     status = 0;
 }
 
 void TColorCrypt2::RGBtoKRV(int R, int G, int B, std::string& code)
 {
     // The steps of the double form, with the 8-bit channel fractions from a table.
-    scratch1 = channelFraction(R);
-    scratch2 = channelFraction(G);
-    scratch3 = channelFraction(B);
-    const Triple xyz = multiply(rgbToXyz, {scratch1, scratch2, scratch3}, 100);
+    const Triple xyz = xyzOfFractions({channelFraction(R), channelFraction(G), channelFraction(B)});
     encodeXYZ(xyz.a, xyz.b, xyz.c, code);
-    status = inRGBRange(R) && inRGBRange(G) && inRGBRange(B) ? 0 : 1;
+    status = inRGBRange(R, G, B) ? 0 : 1;
 }
 
 void TColorCrypt2::KRVtoRGB(std::string code, double& R, double& G, double& B)
 {
     try {
-        double L, u, v;
-        KRVtoLUV(std::move(code), L, u, v);
-        const Triple xyz = luvToXyz({L, u, v});
-        ConvertXYZtoRGB(xyz.a, xyz.b, xyz.c, R, G, B);
-        status = inRGBRange(R) && inRGBRange(G) && inRGBRange(B) ? 0 : 1;
+        const Triple rgb = rgbOfXyz(luvToXyz(luvOfWords(readWords(code))));
+        R = rgb.a;
+        G = rgb.b;
+        B = rgb.c;
+        status = inRGBRange(R, G, B) ? 0 : 1;
     } catch (...) {
         status = 2;
         throw;
@@ -711,18 +836,17 @@ void TColorCrypt2::KRVtoRGB(std::string code, double& R, double& G, double& B)
 
 void TColorCrypt2::KRVtoRGB(std::string code, int& R, int& G, int& B)
 {
-    double r, g, b;
-    KRVtoRGB(std::move(code), r, g, b);
     try {
-        const int red = roundToInt(r), green = roundToInt(g), blue = roundToInt(b);
+        const Triple rgb = rgbOfXyz(luvToXyz(luvOfWords(readWords(code))));
+        const int red = roundToInt(rgb.a), green = roundToInt(rgb.b), blue = roundToInt(rgb.c);
         R = red;
         G = green;
         B = blue;
+        status = inRGBRange(R, G, B) ? 0 : 1;
     } catch (...) {
         status = 2;
         throw;
     }
-    status = inRGBRange(R) && inRGBRange(G) && inRGBRange(B) ? 0 : 1;
 }
 
 void TColorCrypt2::FindClosestInGamutColor(int R, int G, int B, TColor& colour)

@@ -162,7 +162,7 @@ TEST(KrvScramble, WordsWiderThan20BitsFailAsInTheTextForm)
 {
     // The text of a wider word is longer than 20 digits, so the stir's text
     // exceeds 60 characters; the words reach the stir after the first rounds.
-    using Operation = void (TColorCrypt2::*)(std::uint32_t[3], int);
+    using Operation = void (*)(TColorCrypt2&, std::uint32_t*);
     struct Case {
         Operation operation;
         int roundsBeforeStir; // the step of the rounds' table index, 0 for none
@@ -170,10 +170,13 @@ TEST(KrvScramble, WordsWiderThan20BitsFailAsInTheTextForm)
         int missing;
     };
     const Case cases[] = {
-        {&TColorCrypt2::StirBits, 0, {1u << 20, 0, 0}, -1},
-        {&TColorCrypt2::UnStirBits, 0, {0, 0, 0xFFFFFFFFu}, -12},
-        {&TColorCrypt2::EncryptBitFields, 1, {5, 1u << 25, 7}, -6},
-        {&TColorCrypt2::DecryptBitFields, 2, {1u << 20, 1u << 20, 1u << 20}, -3},
+        {[](TColorCrypt2& codec, std::uint32_t* words) { codec.StirBits(words, 2); }, 0, {1u << 20, 0, 0}, -1},
+        {[](TColorCrypt2& codec, std::uint32_t* words) { codec.UnStirBits(words, 2); }, 0, {0, 0, 0xFFFFFFFFu}, -12},
+        {[](TColorCrypt2& codec, std::uint32_t* words) { codec.EncryptBitFields(words, 2); }, 1, {5, 1u << 25, 7}, -6},
+        {[](TColorCrypt2& codec, std::uint32_t* words) { codec.DecryptBitFields(words, 2); },
+         2,
+         {1u << 20, 1u << 20, 1u << 20},
+         -3},
     };
     for (const Case& c : cases) {
         std::uint32_t atStir[3] = {c.words[0], c.words[1], c.words[2]};
@@ -184,7 +187,7 @@ TEST(KrvScramble, WordsWiderThan20BitsFailAsInTheTextForm)
 
         TColorCrypt2 codec;
         std::uint32_t words[3] = {c.words[0], c.words[1], c.words[2]};
-        expectError<EColorCryptInvalidParam>([&] { (codec.*c.operation)(words, 2); }, message);
+        expectError<EColorCryptInvalidParam>([&] { c.operation(codec, words); }, message);
         EXPECT_EQ(std::tie(words[0], words[1], words[2]), std::tie(c.words[0], c.words[1], c.words[2]));
     }
 }
