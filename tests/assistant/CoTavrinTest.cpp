@@ -7,11 +7,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "DisplayColours.h"
 #include "QtApplication.h"
@@ -38,6 +42,50 @@ std::string codeOf(OLE_COLOR colour)
     CodeOfDisplayColour(static_cast<TColor>(colour), code);
     return code;
 }
+
+// The other product of the family: a process of its own that holds its mutex
+// until it is stopped, by its process id, when this object goes.
+class OtherProductRunning {
+public:
+    OtherProductRunning()
+    {
+        int output[2];
+        EXPECT_EQ(::pipe(output), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        posix_spawn_file_actions_addclose(&actions, output[1]);
+        char program[] = HOLD_MUTEX;
+        char name[] = "PravixSuite";
+        char* arguments[] = {program, name, nullptr};
+        EXPECT_EQ(posix_spawn(&pid_, program, &actions, nullptr, arguments, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(output[1]);
+        output_ = ::fdopen(output[0], "r");
+    }
+    ~OtherProductRunning()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        std::fclose(output_);
+    }
+    OtherProductRunning(const OtherProductRunning&) = delete;
+    OtherProductRunning& operator=(const OtherProductRunning&) = delete;
+
+    // True once the process says it holds the mutex.
+    bool holds()
+    {
+        char line[16] = {};
+        return std::fgets(line, sizeof line, output_) != nullptr && std::string(line) == "held\n";
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* output_ = nullptr;
+};
 
 bool runRegsvr(const std::string& arguments)
 {
@@ -252,16 +300,12 @@ TEST_F(CoTavrinTest, AnotherProductRunningRefusesTheDialog)
     whenTheDialogShows("btnOK");
     object.InvokeHelper(quickLaunch, DISPATCH_METHOD);
 
-    // The other product: a process of its own holding its mutex.
-    FILE* other = popen(HOLD_MUTEX " PravixSuite", "r");
-    ASSERT_NE(other, nullptr);
-    char line[16] = {};
-    ASSERT_NE(fgets(line, sizeof line, other), nullptr);
-    ASSERT_STREQ(line, "held\n");
-    object.SetProperty(initialColor, 0x102030);
-    object.InvokeHelper(quickLaunch, DISPATCH_METHOD);
-    std::system("pkill -f '" HOLD_MUTEX " PravixSuite'");
-    pclose(other);
+    {
+        OtherProductRunning other;
+        ASSERT_TRUE(other.holds());
+        object.SetProperty(initialColor, 0x102030);
+        object.InvokeHelper(quickLaunch, DISPATCH_METHOD);
+    }
     ASSERT_EQ(boxes_.boxes().size(), 1u);
     EXPECT_EQ(boxes_.boxes()[0].text, "Please close all instances of Pravix and try again.");
     EXPECT_EQ(boxes_.boxes()[0].flags, MB_OK | MB_ICONINFORMATION);
