@@ -112,6 +112,8 @@ TMainDlg::TMainDlg(QWidget* owner) : TBaseDlg(owner)
         FormCreate();
     } catch (...) {
         HandleException(this);
+        // Creation cut short goes on: the history panels are needed all the same.
+        InitHistoryPanels();
     }
 
     MainDlg = this;

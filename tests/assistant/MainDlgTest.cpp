@@ -17,6 +17,33 @@
 #include "vcl/Controls.h"
 #include "win32/MessageBox.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+// While set, the program's own path cannot be read (the link /proc/self/exe
+// answers as if access were denied), as when the system refuses it.
+std::atomic<bool> programPathUnreadable{false};
+
+} // namespace
+
+// Stands in for the C library's readlink in this test program, which every
+// library of the process then calls.
+extern "C" ssize_t readlink(const char* __restrict path, char* __restrict buffer, size_t size) noexcept
+{
+    if (programPathUnreadable && std::strcmp(path, "/proc/self/exe") == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    using Readlink = ssize_t (*)(const char*, char*, size_t);
+    static const auto system = reinterpret_cast<Readlink>(::dlsym(RTLD_NEXT, "readlink"));
+    return system(path, buffer, size);
+}
+
 namespace {
 
 constexpr TColor silver = 0xC0C0C0;
@@ -250,6 +277,21 @@ TEST_F(MainDlgTest, TabsSelectTheirPages)
     EXPECT_EQ(dialog->pgcTabs->currentWidget()->objectName(), "paletteTab");
     dialog->tcMain->setCurrentIndex(8);
     EXPECT_EQ(dialog->pgcTabs->currentWidget()->objectName(), "materialsCalcTab");
+}
+
+TEST_F(MainDlgTest, ACreationCutShortStillKeepsAHistory)
+{
+    // The library's folder is unknown and its file name cannot be read: the
+    // creation stops early, with the system error in a box.
+    ModuleDir.clear();
+    programPathUnreadable = true;
+    const auto dialog = open();
+    programPathUnreadable = false;
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].flags, MB_OK | MB_ICONERROR);
+
+    dialog->SetNewColor(0x102030);
+    EXPECT_EQ(historyShown(*dialog), std::vector<TColor>{silver});
 }
 
 TEST_F(MainDlgTest, OptionsAreSavedWhenTheDialogGoes)
