@@ -416,7 +416,9 @@ void TMainDlg::ChangeNewColor(TColor colour, bool push)
 
 void TMainDlg::SetOldColor(TColor colour)
 {
-    if (colour == OldColor)
+    // A panel that shows no old colour yet (tag -1) is painted whatever the
+    // value: no old colour is not the old colour black.
+    if (colour == OldColor && pnlOldColor->Tag == 0)
         return;
     OldColor = colour;
     pnlOldColor->SetColor(OldColor);

@@ -140,6 +140,18 @@ TEST_F(MainDlgTest, AnOldColourPanelWithoutColourIgnoresClicks)
     EXPECT_EQ(dialog->pnlOldColor->Tag, -1);
 }
 
+TEST_F(MainDlgTest, StartedFromBlackTheOldColourIsBlackOnceTheColourChanges)
+{
+    const auto dialog = open(0);
+    dialog->SetNewColor(0x102030);
+    EXPECT_EQ(dialog->pnlOldColor->Tag, 0);
+    EXPECT_EQ(dialog->pnlOldColor->Color(), 0);
+    emit dialog->pnlOldColor->clicked(dialog->pnlOldColor);
+    EXPECT_EQ(dialog->NewColor, 0);
+    EXPECT_EQ(dialog->OldColor, 0x102030);
+    EXPECT_EQ(dialog->pnlOldColor->Color(), 0x102030);
+}
+
 TEST_F(MainDlgTest, TheHistoryKeepsTheLastSixteen)
 {
     const auto dialog = open();
