@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
+#include "vcl/TabControl.h"
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
