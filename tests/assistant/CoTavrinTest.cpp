@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPushButton>
-#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -17,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ColourDialogAnswer.h"
 #include "DisplayColours.h"
+#include "KnownCodes.h"
 #include "QtApplication.h"
 #include "ScopedEnvironment.h"
 #include "Tavrin_i.h"
@@ -120,17 +120,6 @@ protected:
         return object;
     }
 
-    // Answers the dialog that the next launch shows.
-    static void whenTheDialogShows(const char* button)
-    {
-        QTimer::singleShot(50, [button] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog)
-                return whenTheDialogShows(button);
-            dialog->findChild<QPushButton*>(QLatin1String(button))->click();
-        });
-    }
-
     std::string library_ = TAVRIN_LIBRARY;
     TempFolder scratch_;
     ScopedEnvironment registry_{"TAVRIN_REGISTRY_DIR", (scratch_.path() / "registry").c_str()};
@@ -208,6 +197,14 @@ TEST_F(CoTavrinTest, MapColorOutcomes)
     EXPECT_EQ(converted, 0);
     EXPECT_EQ(colour, 0u);
 
+    // Outside the gamut: the closest displayable colour, with gamma added.
+    for (const auto& [code, closest] : outOfGamutCodes) {
+        const CComBSTR text(code);
+        EXPECT_EQ(object->MapColor(text.get(), &colour, &converted), S_OK) << code;
+        EXPECT_EQ(converted, 0) << code;
+        EXPECT_EQ(colour, static_cast<OLE_COLOR>(closest)) << code;
+    }
+
     colour = 0x123456;
     converted = 7;
     const CComBSTR malformed("ABC");
@@ -270,34 +267,39 @@ TEST_F(CoTavrinTest, WithoutItsTypeLibraryOnlyTheVtableWorks)
 
 TEST_F(CoTavrinTest, QuickLaunchRecordsTheOutcome)
 {
+    // The colour the user made the new one comes back, not the starting one.
     const COleDispatchDriver object = create();
     object.SetProperty(initialColor, static_cast<LONG>(silver));
-    whenTheDialogShows("btnOK");
+    answerColourDialog("btnOK", inGamutCode);
     object.InvokeHelper(quickLaunch, DISPATCH_METHOD);
     EXPECT_EQ(object.GetProperty<LONG>(dlgRetVal), 1);
-    EXPECT_EQ(static_cast<OLE_COLOR>(object.GetProperty<LONG>(selectedColor)), silver);
+    EXPECT_EQ(object.GetProperty<LONG>(selectedColor), inGamutCodeColour);
 
     object.SetProperty(initialColor, 0x102030);
-    whenTheDialogShows("btnCancel");
+    answerColourDialog("btnCancel");
     object.InvokeHelper(quickLaunch, DISPATCH_METHOD);
     EXPECT_EQ(object.GetProperty<LONG>(dlgRetVal), 0);
-    EXPECT_EQ(static_cast<OLE_COLOR>(object.GetProperty<LONG>(selectedColor)), silver) << "kept from the last accept";
+    EXPECT_EQ(object.GetProperty<LONG>(selectedColor), inGamutCodeColour) << "kept from the last accept";
 
     // LaunchDialog itself: Selected written, the colour only when accepted.
     const CComPtr<ICoTavrin> direct = createVtable();
     LONG selected = 5;
     OLE_COLOR chosen = 0x777777;
-    whenTheDialogShows("btnCancel");
+    answerColourDialog("btnCancel", inGamutCode);
     EXPECT_EQ(direct->LaunchDialog(&selected, &chosen, silver), S_OK);
     EXPECT_EQ(selected, 0);
     EXPECT_EQ(chosen, 0x777777u);
+    answerColourDialog("btnOK", inGamutCode);
+    EXPECT_EQ(direct->LaunchDialog(&selected, &chosen, silver), S_OK);
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(chosen, static_cast<OLE_COLOR>(inGamutCodeColour));
 }
 
 TEST_F(CoTavrinTest, AnotherProductRunningRefusesTheDialog)
 {
     const COleDispatchDriver object = create();
     object.SetProperty(initialColor, static_cast<LONG>(silver));
-    whenTheDialogShows("btnOK");
+    answerColourDialog("btnOK");
     object.InvokeHelper(quickLaunch, DISPATCH_METHOD);
 
     {
