@@ -4,6 +4,7 @@
 
 #include "EventGuard.h"
 #include "MainDlg1.h"
+#include "PlatformDisplay.h"
 #include "vcl/SysUtils.h"
 #include "win32/MessageBox.h"
 #include "win32/Mutex.h"
@@ -25,6 +26,8 @@ QApplication& LibraryApplication()
         return *host;
     if (QCoreApplication::instance())
         throw Exception("The host's Qt application has no user interface.");
+    if (!QtPlatformCanStart())
+        throw Exception("The color dialog cannot be shown: no display can be opened.");
     static int argc = 1;
     static char name[] = "Tavrin";
     static char* argv[] = {name, nullptr};
@@ -35,7 +38,12 @@ QApplication& LibraryApplication()
 
 LaunchResult LaunchColourDialog(TColor initial, TColor& chosen)
 {
-    LibraryApplication();
+    try {
+        LibraryApplication();
+    } catch (...) {
+        HandleException(nullptr);
+        return LaunchResult::Refused;
+    }
     if (MutexHandle other{OpenMutex("PravixSuite")}) {
         other.reset();
         MessageBox(nullptr, "Please close all instances of Pravix and try again.", "Tavrin", MB_OK | MB_ICONINFORMATION);

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QTabBar>
 #include <QToolButton>
 
 #include <filesystem>
@@ -28,6 +27,7 @@
 #include "help/HtmlHelp.h"
 #include "vcl/Controls.h"
 #include "vcl/DBGrids.h"
+#include "vcl/TabControl.h"
 #include "win32/MessageBox.h"
 #include "win32/Resources.h"
 #include "win32/Shell.h"
@@ -40,6 +40,7 @@ namespace {
 constexpr int clientWidth = 660;
 constexpr int clientHeight = 345;
 constexpr int tabControlWidth = 540;
+constexpr int pagesTop = 42; // the tab rows lie above the pages
 
 const char* const pageNames[TMainDlg::pageCount] = {
     "sphereTab", "gradientTab", "paletteTab", "myColorsTab", "schemesTab",
@@ -112,6 +113,8 @@ TMainDlg::TMainDlg(QWidget* owner) : TBaseDlg(owner)
         FormCreate();
     } catch (...) {
         HandleException(this);
+        // Creation cut short goes on: the history panels are needed all the same.
+        InitHistoryPanels();
     }
 
     MainDlg = this;
@@ -146,17 +149,15 @@ TMainDlg::~TMainDlg()
 
 void TMainDlg::createPages()
 {
-    tcMain = new QTabBar(this);
+    tcMain = new TTabControl(this);
     tcMain->setObjectName(QStringLiteral("tcMain"));
-    tcMain->setGeometry(0, 0, tabControlWidth, 40);
-    tcMain->setExpanding(false);
-    tcMain->setUsesScrollButtons(true);
+    tcMain->setGeometry(0, 0, tabControlWidth, pagesTop);
     tcMain->setIconSize(QSize(12, 12));
-    connect(tcMain, &QTabBar::currentChanged, this, Guarded(this, [this](int) { tcMainChange(); }));
+    connect(tcMain, &TTabControl::currentChanged, this, Guarded(this, [this](int) { tcMainChange(); }));
 
     pgcTabs = new QStackedWidget(this);
     pgcTabs->setObjectName(QStringLiteral("pgcTabs"));
-    pgcTabs->setGeometry(4, 42, 289, 299);
+    pgcTabs->setGeometry(4, pagesTop, 289, 299);
     for (int page = 0; page < pageCount; ++page) {
         auto* tab = new QWidget;
         tab->setObjectName(QLatin1String(pageNames[page]));
@@ -326,8 +327,7 @@ void TMainDlg::FormCreate()
 void TMainDlg::rebuildTabs()
 {
     const QSignalBlocker quiet(tcMain);
-    while (tcMain->count() > 0)
-        tcMain->removeTab(0);
+    tcMain->clear();
     int tabs = 0;
     for (int page = 0; page < pageCount; ++page) {
         if (!Options.TabVisible(page))
@@ -414,7 +414,9 @@ void TMainDlg::ChangeNewColor(TColor colour, bool push)
 
 void TMainDlg::SetOldColor(TColor colour)
 {
-    if (colour == OldColor)
+    // A panel that shows no old colour yet (tag -1) is painted whatever the
+    // value: no old colour is not the old colour black.
+    if (colour == OldColor && pnlOldColor->Tag == 0)
         return;
     OldColor = colour;
     pnlOldColor->SetColor(OldColor);

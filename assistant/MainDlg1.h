@@ -20,12 +20,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTabBar;
 class QToolButton;
 class THookHelpSystem;
 class TPanel;
 class TPixelSelectorDlg;
 class TfrmMyColors;
+class TTabControl;
 class TfrmNewColorPreview;
 
 class TMainDlg : public TBaseDlg {
@@ -38,7 +38,7 @@ public:
     ~TMainDlg() override;
 
     // Components.
-    QTabBar* tcMain;
+    TTabControl* tcMain;
     QStackedWidget* pgcTabs;
     std::array<QWidget*, pageCount> Pages{};
     QGroupBox* GroupBox1;

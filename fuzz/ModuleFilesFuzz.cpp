@@ -1,16 +1,21 @@
 // Feeds arbitrary files to the readers that take whole files from outside:
 // module files opened for their resources and version information without
 // loading them, drawings in the DWG stream, and DXF drawings (read in pieces,
-// twice). The first byte chooses the reader; the rest is the file. A refusal is expected; a crash, undefined
-// behaviour or an exception is a find.
+// twice), both read with the object module Trevalon loaded so that its finish
+// classes read their own records. The first byte chooses the reader; the rest
+// is the file. A refusal is expected; a crash, undefined behaviour or an
+// exception is a find.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
 #include "dbmain.h"
+#include "rxregsvc.h"
 #include "win32/Resources.h"
 #include "win32/ResourcesVersion.h"
 
@@ -47,7 +52,29 @@ void readModule(const char* file)
     VerQueryValue(block.data(), "\\", &value, &length);
 }
 
+// The registry the object module writes its demand-load entries to: a
+// folder of its own, removed when the run ends.
+void useOwnRegistry()
+{
+    static std::string folder = (std::filesystem::temp_directory_path() / "fuzz-registry-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr)
+        std::abort();
+    ::setenv("TAVRIN_REGISTRY_DIR", folder.c_str(), 1);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    useOwnRegistry();
+    if (!acrxDynamicLinker->loadModule(TREVALON_FILE, true))
+        std::abort();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPushButton>
-#include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "ColourDialogAnswer.h"
 #include "DisplayColours.h"
+#include "KnownCodes.h"
 #include "QtApplication.h"
 #include "ScopedEnvironment.h"
 #include "Tavrin_i.h"
@@ -38,6 +42,50 @@ std::string codeOf(OLE_COLOR colour)
     CodeOfDisplayColour(static_cast<TColor>(colour), code);
     return code;
 }
+
+// The other product of the family: a process of its own that holds its mutex
+// until it is stopped, by its process id, when this object goes.
+class OtherProductRunning {
+public:
+    OtherProductRunning()
+    {
+        int output[2];
+        EXPECT_EQ(::pipe(output), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        posix_spawn_file_actions_addclose(&actions, output[1]);
+        char program[] = HOLD_MUTEX;
+        char name[] = "PravixSuite";
+        char* arguments[] = {program, name, nullptr};
+        EXPECT_EQ(posix_spawn(&pid_, program, &actions, nullptr, arguments, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(output[1]);
+        output_ = ::fdopen(output[0], "r");
+    }
+    ~OtherProductRunning()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        std::fclose(output_);
+    }
+    OtherProductRunning(const OtherProductRunning&) = delete;
+    OtherProductRunning& operator=(const OtherProductRunning&) = delete;
+
+    // True once the process says it holds the mutex.
+    bool holds()
+    {
+        char line[16] = {};
+        return std::fgets(line, sizeof line, output_) != nullptr && std::string(line) == "held\n";
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* output_ = nullptr;
+};
 
 bool runRegsvr(const std::string& arguments)
 {
@@ -70,17 +118,6 @@ protected:
         EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_ICoTavrin, reinterpret_cast<void**>(object.put())),
                   S_OK);
         return object;
-    }
-
-    // Answers the dialog that the next launch shows.
-    static void whenTheDialogShows(const char* button)
-    {
-        QTimer::singleShot(50, [button] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog)
-                return whenTheDialogShows(button);
-            dialog->findChild<QPushButton*>(QLatin1String(button))->click();
-        });
     }
 
     std::string library_ = TAVRIN_LIBRARY;
@@ -160,6 +197,14 @@ TEST_F(CoTavrinTest, MapColorOutcomes)
     EXPECT_EQ(converted, 0);
     EXPECT_EQ(colour, 0u);
 
+    // Outside the gamut: the closest displayable colour, with gamma added.
+    for (const auto& [code, closest] : outOfGamutCodes) {
+        const CComBSTR text(code);
+        EXPECT_EQ(object->MapColor(text.get(), &colour, &converted), S_OK) << code;
+        EXPECT_EQ(converted, 0) << code;
+        EXPECT_EQ(colour, static_cast<OLE_COLOR>(closest)) << code;
+    }
+
     colour = 0x123456;
     converted = 7;
     const CComBSTR malformed("ABC");
@@ -222,46 +267,47 @@ TEST_F(CoTavrinTest, WithoutItsTypeLibraryOnlyTheVtableWorks)
 
 TEST_F(CoTavrinTest, QuickLaunchRecordsTheOutcome)
 {
+    // The colour the user made the new one comes back, not the starting one.
     const COleDispatchDriver object = create();
     object.SetProperty(initialColor, static_cast<LONG>(silver));
-    whenTheDialogShows("btnOK");
+    answerColourDialog("btnOK", inGamutCode);
     object.InvokeHelper(quickLaunch, DISPATCH_METHOD);
     EXPECT_EQ(object.GetProperty<LONG>(dlgRetVal), 1);
-    EXPECT_EQ(static_cast<OLE_COLOR>(object.GetProperty<LONG>(selectedColor)), silver);
+    EXPECT_EQ(object.GetProperty<LONG>(selectedColor), inGamutCodeColour);
 
     object.SetProperty(initialColor, 0x102030);
-    whenTheDialogShows("btnCancel");
+    answerColourDialog("btnCancel");
     object.InvokeHelper(quickLaunch, DISPATCH_METHOD);
     EXPECT_EQ(object.GetProperty<LONG>(dlgRetVal), 0);
-    EXPECT_EQ(static_cast<OLE_COLOR>(object.GetProperty<LONG>(selectedColor)), silver) << "kept from the last accept";
+    EXPECT_EQ(object.GetProperty<LONG>(selectedColor), inGamutCodeColour) << "kept from the last accept";
 
     // LaunchDialog itself: Selected written, the colour only when accepted.
     const CComPtr<ICoTavrin> direct = createVtable();
     LONG selected = 5;
     OLE_COLOR chosen = 0x777777;
-    whenTheDialogShows("btnCancel");
+    answerColourDialog("btnCancel", inGamutCode);
     EXPECT_EQ(direct->LaunchDialog(&selected, &chosen, silver), S_OK);
     EXPECT_EQ(selected, 0);
     EXPECT_EQ(chosen, 0x777777u);
+    answerColourDialog("btnOK", inGamutCode);
+    EXPECT_EQ(direct->LaunchDialog(&selected, &chosen, silver), S_OK);
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(chosen, static_cast<OLE_COLOR>(inGamutCodeColour));
 }
 
 TEST_F(CoTavrinTest, AnotherProductRunningRefusesTheDialog)
 {
     const COleDispatchDriver object = create();
     object.SetProperty(initialColor, static_cast<LONG>(silver));
-    whenTheDialogShows("btnOK");
+    answerColourDialog("btnOK");
     object.InvokeHelper(quickLaunch, DISPATCH_METHOD);
 
-    // The other product: a process of its own holding its mutex.
-    FILE* other = popen(HOLD_MUTEX " PravixSuite", "r");
-    ASSERT_NE(other, nullptr);
-    char line[16] = {};
-    ASSERT_NE(fgets(line, sizeof line, other), nullptr);
-    ASSERT_STREQ(line, "held\n");
-    object.SetProperty(initialColor, 0x102030);
-    object.InvokeHelper(quickLaunch, DISPATCH_METHOD);
-    std::system("pkill -f '" HOLD_MUTEX " PravixSuite'");
-    pclose(other);
+    {
+        OtherProductRunning other;
+        ASSERT_TRUE(other.holds());
+        object.SetProperty(initialColor, 0x102030);
+        object.InvokeHelper(quickLaunch, DISPATCH_METHOD);
+    }
     ASSERT_EQ(boxes_.boxes().size(), 1u);
     EXPECT_EQ(boxes_.boxes()[0].text, "Please close all instances of Pravix and try again.");
     EXPECT_EQ(boxes_.boxes()[0].flags, MB_OK | MB_ICONINFORMATION);

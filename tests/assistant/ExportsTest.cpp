@@ -4,6 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "ColourDialogAnswer.h"
+#include "KnownCodes.h"
+#include "QtApplication.h"
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
+
 extern "C" bool _MapColor(const char* code, int* outColour);
 extern "C" bool _GetKRVCode(const int* inColour, char* buffer);
 extern "C" bool _LaunchDialog(int* chosen, const int* initial);
@@ -44,6 +50,31 @@ TEST(PlainExports, CodesThatAreNoColour)
         EXPECT_FALSE(_MapColor(code, &colour)) << label;
         EXPECT_EQ(colour, 0) << label;
     }
+}
+
+TEST(PlainExports, CodesOutsideTheGamutGiveTheClosestColour)
+{
+    for (const auto& [code, closest] : outOfGamutCodes) {
+        int colour = 0x123456;
+        EXPECT_FALSE(_MapColor(code, &colour)) << code;
+        EXPECT_EQ(colour, closest) << code;
+    }
+}
+
+TEST(PlainExports, LaunchDialogHandsBackTheAcceptedColour)
+{
+    testApplication();
+    const TempFolder scratch;
+    const ScopedEnvironment registry("TAVRIN_REGISTRY_DIR", (scratch.path() / "registry").c_str());
+    const ScopedEnvironment config("TAVRIN_CONFIG_DIR", (scratch.path() / "config").c_str());
+    const ScopedEnvironment runtime("XDG_RUNTIME_DIR", scratch.path().c_str());
+    int colour = 0xC0C0C0;
+    answerColourDialog("btnCancel", inGamutCode);
+    EXPECT_FALSE(_LaunchDialog(&colour, &colour));
+    EXPECT_EQ(colour, 0xC0C0C0);
+    answerColourDialog("btnOK", inGamutCode);
+    EXPECT_TRUE(_LaunchDialog(&colour, &colour));
+    EXPECT_EQ(colour, inGamutCodeColour);
 }
 
 TEST(PlainExports, NullPointersAreRefused)

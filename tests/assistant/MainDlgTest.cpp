@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
+#include "vcl/TabControl.h"
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -16,6 +16,33 @@
 #include "PixelSelectorDlg1.h"
 #include "vcl/Controls.h"
 #include "win32/MessageBox.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+// While set, the program's own path cannot be read (the link /proc/self/exe
+// answers as if access were denied), as when the system refuses it.
+std::atomic<bool> programPathUnreadable{false};
+
+} // namespace
+
+// Stands in for the C library's readlink in this test program, which every
+// library of the process then calls.
+extern "C" ssize_t readlink(const char* __restrict path, char* __restrict buffer, size_t size) noexcept
+{
+    if (programPathUnreadable && std::strcmp(path, "/proc/self/exe") == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    using Readlink = ssize_t (*)(const char*, char*, size_t);
+    static const auto system = reinterpret_cast<Readlink>(::dlsym(RTLD_NEXT, "readlink"));
+    return system(path, buffer, size);
+}
 
 namespace {
 
@@ -111,6 +138,18 @@ TEST_F(MainDlgTest, AnOldColourPanelWithoutColourIgnoresClicks)
     emit dialog->pnlOldColor->clicked(dialog->pnlOldColor);
     EXPECT_EQ(dialog->NewColor, 0);
     EXPECT_EQ(dialog->pnlOldColor->Tag, -1);
+}
+
+TEST_F(MainDlgTest, StartedFromBlackTheOldColourIsBlackOnceTheColourChanges)
+{
+    const auto dialog = open(0);
+    dialog->SetNewColor(0x102030);
+    EXPECT_EQ(dialog->pnlOldColor->Tag, 0);
+    EXPECT_EQ(dialog->pnlOldColor->Color(), 0);
+    emit dialog->pnlOldColor->clicked(dialog->pnlOldColor);
+    EXPECT_EQ(dialog->NewColor, 0);
+    EXPECT_EQ(dialog->OldColor, 0x102030);
+    EXPECT_EQ(dialog->pnlOldColor->Color(), 0x102030);
 }
 
 TEST_F(MainDlgTest, TheHistoryKeepsTheLastSixteen)
@@ -250,6 +289,21 @@ TEST_F(MainDlgTest, TabsSelectTheirPages)
     EXPECT_EQ(dialog->pgcTabs->currentWidget()->objectName(), "paletteTab");
     dialog->tcMain->setCurrentIndex(8);
     EXPECT_EQ(dialog->pgcTabs->currentWidget()->objectName(), "materialsCalcTab");
+}
+
+TEST_F(MainDlgTest, ACreationCutShortStillKeepsAHistory)
+{
+    // The library's folder is unknown and its file name cannot be read: the
+    // creation stops early, with the system error in a box.
+    ModuleDir.clear();
+    programPathUnreadable = true;
+    const auto dialog = open();
+    programPathUnreadable = false;
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].flags, MB_OK | MB_ICONERROR);
+
+    dialog->SetNewColor(0x102030);
+    EXPECT_EQ(historyShown(*dialog), std::vector<TColor>{silver});
 }
 
 TEST_F(MainDlgTest, OptionsAreSavedWhenTheDialogGoes)

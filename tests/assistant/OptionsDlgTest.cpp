@@ -3,6 +3,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -24,16 +26,25 @@ Qt::CheckState stateOf(const TOptionsDlg& dialog, int k)
     return dialog.CheckListBox1->item(k)->checkState();
 }
 
-// The first OK of the process shows the notice: this test comes first.
+// The first OK of a process shows the notice: two dialogs in a process of
+// their own, whatever ran before in this one.
 TEST_F(OptionsDlgTest, TheChangesNoticeShowsOncePerProcess)
 {
-    for (int round = 0; round < 2; ++round) {
-        TOptionsDlg dialog;
-        dialog.btnOK->click();
-    }
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "The changes will be in effect the next time you will start Tavrin.");
-    EXPECT_EQ(boxes.boxes()[0].flags, MB_OK | MB_ICONINFORMATION);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            for (int round = 0; round < 2; ++round) {
+                TOptionsDlg dialog;
+                dialog.btnOK->click();
+            }
+            // The number of boxes is the exit code; what they said goes to the error output.
+            for (const auto& box : boxes.boxes())
+                std::fprintf(stderr, "%s box: %s\n", box.flags == (MB_OK | MB_ICONINFORMATION) ? "information" : "other",
+                             box.text.c_str());
+            std::exit(static_cast<int>(boxes.boxes().size()));
+        },
+        testing::ExitedWithCode(1),
+        "information box: The changes will be in effect the next time you will start Tavrin\\.");
 }
 
 TEST_F(OptionsDlgTest, EditsTheTabSet)

@@ -5,7 +5,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QScreen>
-#include <QTabBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -19,6 +19,7 @@
 #include "ZoomDlg1.h"
 #include "vcl/Controls.h"
 #include "vcl/DBGrids.h"
+#include "vcl/TabControl.h"
 #include "win32/MessageBox.h"
 #include "win32/Shell.h"
 
@@ -113,6 +114,18 @@ TEST_F(ScreenTest, ScreenshotOfTheDialogOpenedWithSilver)
     EXPECT_EQ(shot.pixelColor(panel), QColor(0xC0, 0xC0, 0xC0));
     const QPoint corner = dialog.pnlNewColor->mapToGlobal(QPoint(4, dialog.pnlNewColor->height() - 4)) - frame.topLeft();
     EXPECT_EQ(shot.pixelColor(corner), QColor(0xC0, 0xC0, 0xC0));
+
+    // All ten tabs at once, in rows above the pages: none cut off, covered or behind another.
+    const TTabControl& tabs = *dialog.tcMain;
+    ASSERT_EQ(tabs.count(), TMainDlg::pageCount);
+    EXPECT_GT(tabs.rowCount(), 1);
+    for (int tab = 0; tab < tabs.count(); ++tab) {
+        const QRect place = tabs.tabRect(tab);
+        EXPECT_TRUE(tabs.rect().contains(place)) << tabs.tabText(tab).toStdString();
+        EXPECT_LE(tabs.mapTo(&dialog, place.bottomLeft()).y(), dialog.pgcTabs->y()) << tabs.tabText(tab).toStdString();
+        for (int other = 0; other < tab; ++other)
+            EXPECT_FALSE(place.intersects(tabs.tabRect(other))) << tabs.tabText(tab).toStdString();
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Dorvik end to end under a virtual X display: it opens the dialog, and Enter,
 # Escape and the close box each end it with exit code 0; with "PravixSuite"
-# held only the information box shows; without Tavrin.so beside it the loader
-# refuses to start it.
+# held only the information box shows; without a display the library says why
+# on the error stream and Dorvik ends with 0; without Tavrin.so beside it the
+# loader refuses to start it.
 set -euo pipefail
 dorvik=$1 hold_mutex=$2 close_window=$3
 work=$(mktemp -d)
@@ -44,6 +45,10 @@ xdotool windowfocus --sync "$window"; xdotool key Return
 wait "$pid"
 echo "with PravixSuite held: only the information box, exit code 0"
 kill "$holder"
+
+env -u DISPLAY -u WAYLAND_DISPLAY "$dorvik" 2> "$work/no-display"
+grep -qx "Tavrin: The color dialog cannot be shown: no display can be opened." "$work/no-display"
+echo "without a display: $(cat "$work/no-display"), exit code 0"
 
 mkdir "$work/alone"
 cp "$dorvik" "$work/alone/"

@@ -1,14 +1,12 @@
 // Tavrin.8bc hosted by pickerhost against the real colour assistant,
 // Tavrin.so, registered in a temporary registry. The dialog runs modally
 // inside QuickLaunch on the test's thread; the test answers it from a timer.
+#include "ColourDialogAnswer.h"
+#include "KnownCodes.h"
 #include "PickerTestSupport.h"
 #include "QtApplication.h"
 #include "win32/MessageBox.h"
 #include "win32/Mutex.h"
-
-#include <QAbstractButton>
-#include <QTimer>
-#include <QWidget>
 
 #include <sys/stat.h>
 
@@ -17,21 +15,6 @@ using namespace imaging;
 namespace {
 
 const TColor sample = RGBToColor(0x34, 0x78, 0x56);
-
-// Clicks the named button of the modal dialog as soon as it is shown.
-void answerDialogWith(const char* button)
-{
-    auto* poll = new QTimer(&testApplication());
-    QObject::connect(poll, &QTimer::timeout, [poll, button] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
-        if (auto* found = dialog->findChild<QAbstractButton*>(button))
-            found->click();
-        poll->deleteLater();
-    });
-    poll->start(20);
-}
 
 class AssistantPick : public ::testing::Test {
 protected:
@@ -53,22 +36,22 @@ protected:
     PickerHost host_{TAVRIN_PICKER_PATH};
 };
 
-TEST_F(AssistantPick, OkHandsTheColourBack)
+TEST_F(AssistantPick, OkHandsBackTheColourChangedInTheDialog)
 {
-    answerDialogWith("btnOK");
+    answerColourDialog("btnOK", inGamutCode);
     const PickOutcome outcome = host_.pick(sample);
     EXPECT_EQ(outcome.result, resultSuccess);
     EXPECT_TRUE(outcome.accepted);
-    EXPECT_EQ(outcome.colour, sample);
-    EXPECT_EQ(outcome.block.components[0], 0x3434);
-    EXPECT_EQ(outcome.block.components[1], 0x7878);
-    EXPECT_EQ(outcome.block.components[2], 0x5656);
+    EXPECT_EQ(outcome.colour, inGamutCodeColour);
+    EXPECT_EQ(outcome.block.components[0], 0x3232);
+    EXPECT_EQ(outcome.block.components[1], 0x6666);
+    EXPECT_EQ(outcome.block.components[2], 0xCCCC);
     EXPECT_EQ(outcome.block.components[3], 0);
 }
 
 TEST_F(AssistantPick, CancelLeavesTheBlock)
 {
-    answerDialogWith("btnCancel");
+    answerColourDialog("btnCancel");
     PickerParameterBlock block = host_.makeBlock(sample);
     const PickerParameterBlock before = block;
     EXPECT_EQ(host_.call(selectorPick, &block, 0x7777), resultSuccess);

@@ -27,6 +27,13 @@ pick_and_answer() {
 pick_and_answer Return "accepted 347856"
 pick_and_answer Escape "cancelled"
 
+# Without a display the pick is refused: the reason on the error stream, the
+# colour unchanged, and pickerhost ends normally.
+env -u DISPLAY -u WAYLAND_DISPLAY "$pickerhost" "$plugin" pick 347856 > "$work/out" 2> "$work/err"
+diff <(printf 'Colour picker "Tavrin", category "KRV"\ncancelled\nresult 0\n') "$work/out"
+grep -qx "Tavrin: The color dialog cannot be shown: no display can be opened." "$work/err"
+echo "without a display: $(cat "$work/err")"
+
 # About shows its box without a dialog; without a Qt application the box goes
 # to the error stream.
 "$pickerhost" "$plugin" about > "$work/out" 2> "$work/err"

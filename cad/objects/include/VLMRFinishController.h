@@ -77,8 +77,9 @@ class TREVALON_EXPORT VLMRFinishController : public AcDbObject {
     // the material's prefix and the next number of its counter. The controller
     // must be open for write. The iterator stays where the search ended and
     // remains the caller's; entities that cannot be opened for read are passed by.
-    void makeTagBT(CString material, CString krvCode, CString* tag,
-                                   AcDbBlockTableRecordIterator* iterator);
+    // eOk, or eNullObjectPointer without a tag to set (nothing is searched or counted).
+    Acad::ErrorStatus makeTagBT(CString material, CString krvCode, CString* tag,
+                                AcDbBlockTableRecordIterator* iterator);
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

@@ -6,6 +6,8 @@ namespace {
 constexpr int kVersionGroup = 70;
 constexpr const char* kVersionFault = "nError: expected object version group code %d";
 constexpr const char* kFieldFault = "nError: expected group code %d";
+// The host's own words for a record that lacks its subclass marker.
+constexpr const char* kMarkerFault = "expected subclass marker %s";
 } // namespace
 
 bool readDwgHeader(AcDbDwgFiler* filer, Acad::ErrorStatus baseStatus, Adesk::UInt16 newest,
@@ -43,7 +45,12 @@ bool DxfFields::header(Acad::ErrorStatus baseStatus, const char* subclass, Adesk
                        Adesk::UInt16& version, Acad::ErrorStatus& status)
 {
     version = 0;
-    if (baseStatus != Acad::eOk || !m_filer->atSubclassData(subclass)) {
+    if (baseStatus != Acad::eOk) {
+        status = m_filer->filerStatus();
+        return false;
+    }
+    if (!m_filer->atSubclassData(subclass)) {
+        m_filer->setError(Acad::eBadDxfSequence, kMarkerFault, subclass);
         status = m_filer->filerStatus();
         return false;
     }

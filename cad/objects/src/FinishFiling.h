@@ -4,8 +4,10 @@
 // groups strictly in the written order; the first group out of place is
 // pushed back and recorded on the filer as eInvalidDxfCode with the text
 // "nError: expected object version group code %d" (for the version) or
-// "nError: expected group code %d" (for a field). A version newer than the
-// class reads asks the host for a proxy (eMakeMeProxy).
+// "nError: expected group code %d" (for a field). A record without its
+// subclass marker is refused as the host refuses its own (eBadDxfSequence,
+// "expected subclass marker NAME"): nothing of it is taken. A version newer
+// than the class reads asks the host for a proxy (eMakeMeProxy).
 #pragma once
 
 #include "dbfiler.h"
@@ -32,8 +34,9 @@ public:
 
     // Reads what precedes the fields: given the status of reading the base
     // groups, the subclass marker and group 70. True when the fields follow;
-    // otherwise status is the answer of dxfInFields (the filer's status, or
-    // eMakeMeProxy for a version newer than newest).
+    // otherwise status is the answer of dxfInFields (the filer's status, with
+    // eBadDxfSequence recorded when the marker is missing, or eMakeMeProxy for
+    // a version newer than newest).
     bool header(Acad::ErrorStatus baseStatus, const char* subclass, Adesk::UInt16 newest,
                 Adesk::UInt16& version, Acad::ErrorStatus& status);
 

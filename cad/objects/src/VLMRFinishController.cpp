@@ -145,9 +145,11 @@ int VLMRFinishController::getNextSuffix(CString material)
     return count;
 }
 
-void VLMRFinishController::makeTagBT(CString material, CString krvCode, CString* tag,
-                                     AcDbBlockTableRecordIterator* iterator)
+Acad::ErrorStatus VLMRFinishController::makeTagBT(CString material, CString krvCode, CString* tag,
+                                                  AcDbBlockTableRecordIterator* iterator)
 {
+    if (tag == nullptr)
+        return Acad::eNullObjectPointer;
     for (; iterator != nullptr && !iterator->done(); iterator->step()) {
         AcDbEntity* entity = nullptr;
         if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk)
@@ -156,10 +158,11 @@ void VLMRFinishController::makeTagBT(CString material, CString krvCode, CString*
         entity->close();
         if (found) {
             *tag = *found;
-            return;
+            return Acad::eOk;
         }
     }
     *tag = CString(trevalon::tagPrefix(material) + std::to_string(getNextSuffix(material)));
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus VLMRFinishController::dwgInFields(AcDbDwgFiler* filer)

@@ -148,7 +148,8 @@ Adesk::Boolean VLMRPlanFinish::worldDraw(AcGiWorldDraw* mode)
             AcGePoint3d a, b;
             getPointAt(kSlotCorners[slot][0], a);
             getPointAt(kSlotCorners[slot][1], b);
-            const AcGePoint3d position(a.x + kTagInset * (b.x - a.x), a.y + kTagInset * (b.y - a.y), 0.0);
+            // In the symbol's plane: at its elevation.
+            const AcGePoint3d position = a + (b - a) * kTagInset;
             mode->geometry().text(position, normal(), direction, height, kTagWidthFactor, 0.0,
                                   m_slots[static_cast<std::size_t>(slot)].tag.c_str());
         }

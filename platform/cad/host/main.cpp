@@ -12,6 +12,7 @@
 //   close           close the drawing (a module whose objects it holds cannot be unloaded before)
 //   list            list the entities of both spaces and the named objects
 //   render FILE     draw model space into an SVG picture
+// Modules are found in the host's own folder unless -m names others first.
 // Ends with status 1 at the first verb that fails.
 #include "ScriptRunner.h"
 
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -37,6 +39,52 @@
 
 namespace {
 
+// The command line of the verbs on standard output, and the host's error
+// lines on standard error. Command-line messages start with a line feed rather than end
+// with one; the line they leave open is ended before an error line and when
+// the host stops, so that every line printed ends with a line feed.
+class CommandLine {
+public:
+    CommandLine()
+    {
+        acutSetPrintSink([this](const std::string& text) {
+            std::fputs(text.c_str(), stdout);
+            if (!text.empty())
+                m_lineOpen = text.back() != '\n';
+        });
+    }
+    ~CommandLine()
+    {
+        endLine();
+        acutSetPrintSink({});
+    }
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+
+    // "cadhost: " and the text, as one line.
+    void printError(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        endLine();
+        std::fputs("cadhost: ", stderr);
+        va_list arguments;
+        va_start(arguments, format);
+        std::vfprintf(stderr, format, arguments);
+        va_end(arguments);
+        std::fputc('\n', stderr);
+    }
+
+private:
+    void endLine()
+    {
+        if (m_lineOpen)
+            std::fputc('\n', stdout);
+        m_lineOpen = false;
+        std::fflush(stdout);
+    }
+
+    bool m_lineOpen = false;
+};
+
 bool isDxf(const std::string& fileName)
 {
     return fileName.size() > 4 && (fileName.ends_with(".dxf") || fileName.ends_with(".DXF"));
@@ -44,6 +92,7 @@ bool isDxf(const std::string& fileName)
 
 class HostSession {
 public:
+    explicit HostSession(CommandLine& commandLine) : m_commandLine(commandLine) {}
     ~HostSession()
     {
         m_drawing.reset();
@@ -68,7 +117,7 @@ public:
             return list();
         if (verb == "render")
             return render(argument);
-        std::fprintf(stderr, "cadhost: unknown verb %s\n", verb.c_str());
+        m_commandLine.printError("unknown verb %s", verb.c_str());
         return false;
     }
 
@@ -89,10 +138,11 @@ private:
     {
         if (status == Acad::eOk)
             return true;
-        std::fprintf(stderr, "cadhost: cannot %s %s: %s", what, fileName.c_str(), acadErrorStatusText(status));
-        if (m_drawing != nullptr && !m_drawing->fileErrorText().empty())
-            std::fprintf(stderr, " (%s)", m_drawing->fileErrorText().c_str());
-        std::fputc('\n', stderr);
+        const std::string why = m_drawing != nullptr && !m_drawing->fileErrorText().empty()
+                                    ? " (" + m_drawing->fileErrorText() + ")"
+                                    : std::string();
+        m_commandLine.printError("cannot %s %s: %s%s", what, fileName.c_str(), acadErrorStatusText(status),
+                                 why.c_str());
         return false;
     }
 
@@ -102,8 +152,8 @@ private:
         const Acad::ErrorStatus status =
             isDxf(fileName) ? drawing->dxfIn(fileName.c_str()) : drawing->readDwgFile(fileName.c_str());
         if (status != Acad::eOk) {
-            std::fprintf(stderr, "cadhost: cannot open %s: %s (%s)\n", fileName.c_str(),
-                         acadErrorStatusText(status), drawing->fileErrorText().c_str());
+            m_commandLine.printError("cannot open %s: %s (%s)", fileName.c_str(), acadErrorStatusText(status),
+                                     drawing->fileErrorText().c_str());
             return false;
         }
         return startDrawing(std::move(drawing));
@@ -112,7 +162,7 @@ private:
     bool needDrawing() const
     {
         if (m_drawing == nullptr)
-            std::fprintf(stderr, "cadhost: no drawing is open\n");
+            m_commandLine.printError("no drawing is open");
         return m_drawing != nullptr;
     }
 
@@ -176,6 +226,7 @@ private:
         dictionary->close();
     }
 
+    CommandLine& m_commandLine;
     std::unique_ptr<AcDbDatabase> m_drawing;
 };
 
@@ -253,13 +304,14 @@ int main(int argc, char** argv)
     if (!script.empty() || window)
         return runApplication(argc, argv, files, script, show);
 
-    HostSession session;
+    CommandLine commandLine;
+    HostSession session(commandLine);
     for (std::size_t i = 0; i < verbs.size(); ++i) {
         const std::string& verb = verbs[i];
         std::string argument;
         if (HostSession::takesArgument(verb)) {
             if (i + 1 >= verbs.size()) {
-                std::fprintf(stderr, "cadhost: %s needs a file name\n", verb.c_str());
+                commandLine.printError("%s needs a file name", verb.c_str());
                 return 1;
             }
             argument = verbs[++i];

@@ -121,6 +121,17 @@ INSTANTIATE_TEST_SUITE_P(Slots, PlanTags,
                          testing::Values(SlotPlace{1, 1, 2}, SlotPlace{2, 2, 1}, SlotPlace{3, 1, 0},
                                          SlotPlace{4, 0, 1}, SlotPlace{5, 1, 1}));
 
+TEST(PlanFinish, TagsLieAtTheSymbolsElevation)
+{
+    VLMRPlanFinish plan;
+    plan.setElevation(7.5);
+    plan.setCentre(AcGePoint3d(10, 20, 0));
+    const std::vector<AcGiPrimitive> primitives = drawn(plan);
+    ASSERT_EQ(6u, primitives.size());
+    expectNear(AcGePoint3d(11 + kInset, 22 + kInset, 7.5), primitives[0].position);
+    expectNear(AcGePoint3d(11 + kInset, 21 + kInset, 7.5), primitives[4].position);
+}
+
 TEST(PlanFinish, EmptyTagsAreDrawnToo)
 {
     VLMRPlanFinish plan;

@@ -7,6 +7,8 @@
 #include <ostream>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -459,6 +461,70 @@ TEST(PlanFiling, MissingDescriptionStopsAfterTheOtherTexts)
     EXPECT_EQ("", taken(text));
     plan.tag1(text);
     EXPECT_EQ("text0", taken(text));
+}
+
+// ---- records that lost their subclass marker ---------------------------------
+
+struct MarkerCase {
+    const char* subclass;
+    std::function<std::unique_ptr<AcDbObject>()> make;
+};
+
+void PrintTo(const MarkerCase& marker, std::ostream* out) { *out << marker.subclass; }
+
+class MissingMarker : public testing::TestWithParam<MarkerCase> {};
+
+TEST_P(MissingMarker, RefusesTheRecordNamingTheMarker)
+{
+    AcDbDxfItemList items = dxfOf(*GetParam().make());
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(indexOf(items, 100, GetParam().subclass)));
+    std::string message;
+    EXPECT_EQ(Acad::eBadDxfSequence, readDxf(*GetParam().make(), items, &message));
+    EXPECT_EQ(std::string("expected subclass marker ") + GetParam().subclass, message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, MissingMarker,
+    testing::Values(MarkerCase{"VLMRWallFinish", [] { return std::unique_ptr<AcDbObject>(sampleWall()); }},
+                    MarkerCase{"VLMRPlanFinish",
+                               [] {
+                                   auto plan = std::make_unique<VLMRPlanFinish>();
+                                   fillPlan(*plan);
+                                   return std::unique_ptr<AcDbObject>(std::move(plan));
+                               }},
+                    MarkerCase{"VLMRFinishController",
+                               [] {
+                                   auto controller = std::make_unique<VLMRFinishController>();
+                                   controller->setNumPaint(3);
+                                   return std::unique_ptr<AcDbObject>(std::move(controller));
+                               }}));
+
+TEST(MissingMarker, ADrawingWithSuchARecordDoesNotOpen)
+{
+    FinishDrawing drawing;
+    drawing.addWall("Paint", "ABCD-EFGH-JKLM", "Pt1", AcGePoint3d(12, 34, 0));
+    cadtest::TempFolder folder;
+    const std::string file = folder.file("finishes.dxf");
+    ASSERT_EQ(Acad::eOk, drawing.database.dxfOut(file.c_str()));
+    // The file without the group pair "100" / "VLMRWallFinish".
+    std::vector<std::string> lines;
+    for (std::ifstream in(file); std::getline(in, lines.emplace_back());) {
+    }
+    lines.pop_back();
+    const auto marker = std::adjacent_find(lines.begin(), lines.end(), [](const auto& code, const auto& value) {
+        return code == "100" && value == "VLMRWallFinish";
+    });
+    ASSERT_NE(lines.end(), marker);
+    lines.erase(marker, marker + 2);
+    std::ofstream out(file, std::ios::trunc);
+    for (const std::string& line : lines)
+        out << line << '\n';
+    out.close();
+
+    AcDbDatabase reopened(false);
+    EXPECT_EQ(Acad::eBadDxfSequence, reopened.dxfIn(file.c_str()));
+    EXPECT_NE(std::string::npos, reopened.fileErrorText().find("expected subclass marker VLMRWallFinish"))
+        << reopened.fileErrorText();
 }
 
 // ---- a surface finish keeps its place ----------------------------------------

@@ -85,6 +85,20 @@ TEST(MakeTag, WithoutIteratorANewTagIsIssued)
     EXPECT_STREQ("Pt2", tag);
 }
 
+TEST(MakeTag, WithoutATagToSetNothingIsCounted)
+{
+    FinishDrawing drawing;
+    drawing.addWall("Paint", kCode, "Pt7");
+    VLMRFinishController* controller = nullptr;
+    acdbOpenObject(controller, drawing.controller(), AcDb::kForWrite);
+    const auto each = drawing.iterator();
+    EXPECT_EQ(Acad::eNullObjectPointer, controller->makeTagBT("Door", kCode, nullptr, each.get()));
+    EXPECT_FALSE(each->done()) << "nothing was searched";
+    controller->close();
+    EXPECT_EQ(0, drawing.counter(1));
+    EXPECT_EQ("Dr1", drawing.requestTag("Door", kCode));
+}
+
 TEST(MakeTag, FinishesTheIteratorDoesNotReachAreNotFound)
 {
     FinishDrawing drawing;

@@ -244,4 +244,27 @@ TEST_F(CadHostProgram, ReportsAFileItCannotOpen)
     EXPECT_NE(std::string::npos, output.find("cannot open")) << output;
 }
 
+TEST_F(CadHostProgram, FindsTheModulesBesideIt)
+{
+    const std::string output = runHost("load Trevalon.dbx open " + file("finishes.dwg") + " list");
+    EXPECT_EQ(0, status) << output;
+    EXPECT_NE(std::string::npos, output.find("VLMRWallFinish  Layer:")) << output;
+}
+
+TEST_F(CadHostProgram, EveryLineItPrintsEndsWithALineFeed)
+{
+    const std::pair<std::string, std::string> runs[] = {
+        {"load Absent.dbx", "\nUnable to find Absent.dbx.\n"},
+        {"load Trevalon.dbx load Trevalon.dbx open " + file("absent.dwg"),
+         "\nTrevalon.dbx is already loaded.\ncadhost: cannot open "},
+    };
+    for (const auto& [arguments, expected] : runs) {
+        const std::string output = runHost(arguments);
+        EXPECT_NE(0, status) << arguments;
+        EXPECT_NE(std::string::npos, output.find(expected)) << arguments << ":\n" << output;
+        ASSERT_FALSE(output.empty());
+        EXPECT_EQ('\n', output.back()) << arguments << ":\n" << output;
+    }
+}
+
 } // namespace

@@ -128,7 +128,7 @@ std::string FinishDrawing::requestTag(const std::string& material, const std::st
     EXPECT_EQ(Acad::eOk, acdbOpenObject(finishes, controller(), AcDb::kForWrite));
     std::unique_ptr<AcDbBlockTableRecordIterator> each = withIterator ? iterator() : nullptr;
     CString tag;
-    finishes->makeTagBT(material.c_str(), krvNumber.c_str(), &tag, each.get());
+    EXPECT_EQ(Acad::eOk, finishes->makeTagBT(material.c_str(), krvNumber.c_str(), &tag, each.get()));
     finishes->close();
     return tag.GetString();
 }

@@ -1,0 +1,241 @@
+#include "vcl/TabControl.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionTab>
+#include <QTabBar>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Space above and below a caption, and between an icon and its caption.
+constexpr int verticalPadding = 6;
+constexpr int iconGap = 4;
+
+// The tabs of the given widths in rows, each row filled until the next tab
+// would pass limit.
+std::vector<std::vector<std::size_t>> rowsWithin(const std::vector<int>& widths, int limit)
+{
+    std::vector<std::vector<std::size_t>> rows;
+    int used = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (rows.empty() || (used + widths[i] > limit && !rows.back().empty())) {
+            rows.emplace_back();
+            used = 0;
+        }
+        rows.back().push_back(i);
+        used += widths[i];
+    }
+    return rows;
+}
+
+} // namespace
+
+TTabControl::TTabControl(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+int TTabControl::addTab(const QIcon& icon, const QString& text)
+{
+    tabs_.push_back({icon, text, {}});
+    relayout();
+    if (current_ < 0)
+        setCurrentIndex(0);
+    return count() - 1;
+}
+
+void TTabControl::clear()
+{
+    tabs_.clear();
+    current_ = -1;
+    hovered_ = -1;
+    relayout();
+}
+
+QString TTabControl::tabText(int index) const
+{
+    return index >= 0 && index < count() ? tabs_[static_cast<std::size_t>(index)].text : QString();
+}
+
+QRect TTabControl::tabRect(int index) const
+{
+    layoutTabs();
+    return index >= 0 && index < count() ? tabs_[static_cast<std::size_t>(index)].rect : QRect();
+}
+
+int TTabControl::rowCount() const
+{
+    layoutTabs();
+    return rows_;
+}
+
+void TTabControl::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= count() || index == current_)
+        return;
+    current_ = index;
+    update();
+    emit currentChanged(index);
+}
+
+void TTabControl::setIconSize(const QSize& size)
+{
+    iconSize_ = size;
+    relayout();
+}
+
+QSize TTabControl::sizeHint() const
+{
+    int width = 0;
+    for (const Tab& tab : tabs_)
+        width += naturalWidth(tab);
+    return {width, rowHeight() * std::max(rowCount(), 1)};
+}
+
+int TTabControl::naturalWidth(const Tab& tab) const
+{
+    // As the style sizes a tab of its own tab bar: caption, icon and the
+    // style's frame around them.
+    QStyleOptionTab option;
+    option.initFrom(this);
+    option.shape = QTabBar::RoundedNorth;
+    option.text = tab.text;
+    option.icon = tab.icon;
+    option.iconSize = iconSize_;
+    const int icon = tab.icon.isNull() ? 0 : iconSize_.width() + iconGap;
+    const int frame = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
+    const QSize contents(fontMetrics().size(Qt::TextShowMnemonic, tab.text).width() + icon + frame, rowHeight());
+    return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this).width();
+}
+
+int TTabControl::rowHeight() const
+{
+    return std::max(fontMetrics().height(), iconSize_.height()) + verticalPadding;
+}
+
+void TTabControl::relayout()
+{
+    laidOutWidth_ = -1;
+    updateGeometry();
+    update();
+}
+
+void TTabControl::layoutTabs() const
+{
+    if (laidOutWidth_ == width())
+        return;
+    laidOutWidth_ = width();
+    std::vector<int> widths;
+    for (const Tab& tab : tabs_)
+        widths.push_back(naturalWidth(tab));
+    // As few rows as the width allows, then the narrowest rows that keep
+    // their number, so that the rows come out even.
+    std::vector<std::vector<std::size_t>> rows = rowsWithin(widths, width());
+    const auto fewest = static_cast<int>(rows.size());
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    for (int limit = fewest > 1 ? total / fewest : width(); limit < width(); ++limit) {
+        if (auto even = rowsWithin(widths, limit); static_cast<int>(even.size()) <= fewest) {
+            rows = std::move(even);
+            break;
+        }
+    }
+    rows_ = static_cast<int>(rows.size());
+    const int height = rowHeight();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const int tabsInRow = static_cast<int>(rows[row].size());
+        int natural = 0;
+        for (const std::size_t i : rows[row])
+            natural += widths[i];
+        // Several rows are stretched to the full width, the spare pixels
+        // shared out from the left.
+        const int spare = rows.size() > 1 ? std::max(width() - natural, 0) : 0;
+        int x = 0;
+        for (int k = 0; k < tabsInRow; ++k) {
+            const std::size_t i = rows[row][static_cast<std::size_t>(k)];
+            const int tabWidth = widths[i] + spare / tabsInRow + (k < spare % tabsInRow ? 1 : 0);
+            tabs_[i].rect = QRect(x, static_cast<int>(row) * height, tabWidth, height);
+            x += tabWidth;
+        }
+    }
+}
+
+int TTabControl::tabAt(const QPoint& point) const
+{
+    layoutTabs();
+    for (int i = 0; i < count(); ++i)
+        if (tabs_[static_cast<std::size_t>(i)].rect.contains(point))
+            return i;
+    return -1;
+}
+
+void TTabControl::paintEvent(QPaintEvent*)
+{
+    layoutTabs();
+    QPainter painter(this);
+    for (int i = 0; i < count(); ++i) {
+        const Tab& tab = tabs_[static_cast<std::size_t>(i)];
+        QStyleOptionTab option;
+        option.initFrom(this);
+        option.shape = QTabBar::RoundedNorth;
+        option.rect = tab.rect;
+        option.text = tab.text;
+        option.icon = tab.icon;
+        option.iconSize = iconSize_;
+        option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+        if (i == current_) {
+            option.state |= QStyle::State_Selected;
+            if (hasFocus())
+                option.state |= QStyle::State_HasFocus;
+        }
+        if (i == hovered_)
+            option.state |= QStyle::State_MouseOver;
+        style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
+    }
+}
+
+void TTabControl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        setCurrentIndex(tabAt(event->position().toPoint()));
+    QWidget::mousePressEvent(event);
+}
+
+void TTabControl::mouseMoveEvent(QMouseEvent* event)
+{
+    const int under = tabAt(event->position().toPoint());
+    if (under != hovered_) {
+        hovered_ = under;
+        update();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TTabControl::leaveEvent(QEvent* event)
+{
+    hovered_ = -1;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void TTabControl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Left && current_ > 0)
+        setCurrentIndex(current_ - 1);
+    else if (event->key() == Qt::Key_Right && current_ + 1 < count())
+        setCurrentIndex(current_ + 1);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TTabControl::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        relayout();
+    QWidget::changeEvent(event);
+}

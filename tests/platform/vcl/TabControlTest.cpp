@@ -1,0 +1,85 @@
+// The multi-line tab control: every tab visible in rows at any width, and the
+// selection by click, keys and code.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "QtApplication.h"
+#include "vcl/TabControl.h"
+
+namespace {
+
+const char* const captions[] = {"Sphere", "Gradient", "Materials", "My Colors", "Coordinate",
+                                "Images", "Patterns", "Textures", "Wood Grains", "Material Calculators"};
+
+class TabControlTest : public ::testing::Test {
+protected:
+    TabControlTest()
+    {
+        for (const char* caption : captions)
+            tabs.addTab(QIcon(), QString::fromLatin1(caption));
+    }
+
+    QApplication& application = testApplication();
+    TTabControl tabs;
+};
+
+TEST_F(TabControlTest, EveryTabIsVisibleAtAnyWidth)
+{
+    struct Case {
+        int width;
+        int rows; // 0: more than one, with several tabs in a row
+    };
+    for (const Case& c : {Case{4000, 1}, Case{540, 0}, Case{40, 10}}) {
+        SCOPED_TRACE(c.width);
+        tabs.resize(c.width, 200);
+        if (c.rows > 0) {
+            EXPECT_EQ(tabs.rowCount(), c.rows);
+        } else {
+            EXPECT_GT(tabs.rowCount(), 1);
+            // Rows of several tabs take the whole width.
+            EXPECT_EQ(tabs.tabRect(tabs.count() - 1).right(), c.width - 1);
+        }
+        for (int i = 0; i < tabs.count(); ++i) {
+            const QRect place = tabs.tabRect(i);
+            EXPECT_FALSE(place.isEmpty()) << i;
+            EXPECT_LE(place.bottom(), tabs.sizeHint().height()) << i;
+            if (c.rows == 0) {
+                EXPECT_LE(place.right(), c.width - 1) << i;
+            }
+            for (int j = 0; j < i; ++j)
+                EXPECT_FALSE(place.intersects(tabs.tabRect(j))) << i << " overlaps " << j;
+        }
+    }
+}
+
+TEST_F(TabControlTest, ClicksKeysAndCodeSelect)
+{
+    tabs.resize(540, 60);
+    EXPECT_EQ(tabs.currentIndex(), 0) << "the first tab is current";
+    QSignalSpy changes(&tabs, &TTabControl::currentChanged);
+
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(7).center());
+    EXPECT_EQ(tabs.currentIndex(), 7);
+    QTest::keyClick(&tabs, Qt::Key_Right);
+    QTest::keyClick(&tabs, Qt::Key_Right);
+    QTest::keyClick(&tabs, Qt::Key_Right);
+    EXPECT_EQ(tabs.currentIndex(), 9) << "the last tab stays current";
+    tabs.setCurrentIndex(12);
+    tabs.setCurrentIndex(9);
+    EXPECT_EQ(tabs.currentIndex(), 9);
+    QTest::keyClick(&tabs, Qt::Key_Left);
+    EXPECT_EQ(tabs.currentIndex(), 8);
+    std::vector<int> changed;
+    for (const QList<QVariant>& change : changes)
+        changed.push_back(change.at(0).toInt());
+    EXPECT_EQ(changed, (std::vector<int>{7, 8, 9, 8})) << "one signal per change";
+
+    tabs.clear();
+    EXPECT_EQ(tabs.count(), 0);
+    EXPECT_EQ(tabs.currentIndex(), -1);
+    EXPECT_EQ(tabs.tabText(0), QString());
+}
+
+} // namespace
