@@ -68,6 +68,7 @@ private:
         double endWidth = 0.0;
     };
     AcGePoint3d worldPoint(const AcGePoint2d& point) const;
+    AcGePoint3d worldPoint(const AcGePoint2d& point, const AcGeMatrix3d& toWorld) const;
     AcGePoint2d planePoint(const AcGePoint3d& point) const;
     unsigned int numSegments() const;
     Acad::ErrorStatus moveVertices(const AcDbIntArray& indices, const AcGeVector3d& offset);

@@ -53,18 +53,8 @@ private:
     Acad::ErrorStatus m_status;
 };
 
-// A drawing file read whole by a Reader (constructed with the database and the
-// message, then read(content)), or made whole by a Writer (write(content)) and
-// put in place whole.
-template <class Reader>
-Acad::ErrorStatus readDrawingWith(AcDbDatabase& database, const std::string& path, std::string& message)
-{
-    std::string content;
-    if (const Acad::ErrorStatus status = readWholeFile(path, content, message); status != Acad::eOk)
-        return status;
-    return Reader(database, message).read(content);
-}
-
+// A drawing file made whole by a Writer (constructed with the database and the
+// message, then write(content)) and put in place whole.
 template <class Writer>
 Acad::ErrorStatus writeDrawingWith(AcDbDatabase& database, const std::string& path, std::string& message)
 {

@@ -17,6 +17,7 @@
 #include "DxfText.h"
 #include "FileAccess.h"
 
+#include <cstring>
 #include <map>
 
 namespace cadhost {
@@ -120,22 +121,31 @@ private:
     std::map<std::string, Adesk::UInt32> m_classIndex;
 };
 
+// Reads the whole file, checks it, then goes twice through its objects: once
+// to check every record and give each handle its identifier, once to build
+// the objects one by one, so that the data of one object at a time is copied
+// out of the file.
 class DwgReader {
 public:
     DwgReader(AcDbDatabase& database, std::string& message) : m_database(database), m_message(message) {}
 
-    Acad::ErrorStatus read(const std::string& content)
+    Acad::ErrorStatus read(const std::string& path)
     {
-        if (content.size() < sizeof kMagic + 4 || content.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
+        std::vector<Adesk::UInt8> content;
+        if (const Acad::ErrorStatus status = readWholeFile(path, content, m_message); status != Acad::eOk)
+            return status;
+        if (content.size() < sizeof kMagic + 4 || std::memcmp(content.data(), kMagic, sizeof kMagic) != 0)
             return fail(Acad::eNotADrawingFile, "not a drawing file of this host");
-        const std::string body = content.substr(0, content.size() - 4);
+        const std::size_t bodySize = content.size() - 4;
         unsigned long stored = 0;
-        for (int i = 0; i < 4; ++i)
-            stored |= static_cast<unsigned long>(static_cast<unsigned char>(content[body.size() + i])) << (8 * i);
-        if (stored != crc32Of(body))
+        for (std::size_t i = 0; i < 4; ++i)
+            stored |= static_cast<unsigned long>(content[bodySize + i]) << (8 * i);
+        if (stored != crc32Of({reinterpret_cast<const char*>(content.data()), bodySize}))
             return fail(Acad::eDrawingFileCorrupt, "the drawing file is damaged (checksum mismatch)");
+        content.resize(bodySize);
+        content.erase(content.begin(), content.begin() + sizeof kMagic);
 
-        AcDbDwgStreamFiler filer(bytesOf(body.substr(sizeof kMagic)), AcDb::kFileFiler, &m_database);
+        AcDbDwgStreamFiler filer(std::move(content), AcDb::kFileFiler, &m_database);
         Adesk::UInt16 format = 0;
         Adesk::Int16 version = 0;
         Adesk::Int16 release = 0;
@@ -150,38 +160,22 @@ public:
         filer.readAcDbHandle(&blockTable);
         filer.readAcDbHandle(&namedObjects);
         filer.readBool(&tilemode);
-        std::vector<AcDbProxyClassInfo> classes(readCount(filer));
-        for (AcDbProxyClassInfo& info : classes) {
+        m_classes.resize(readCount(filer));
+        for (AcDbProxyClassInfo& info : m_classes) {
             filer.readString(&info.name);
             filer.readString(&info.dxfName);
             filer.readString(&info.appName);
             filer.readInt32(&info.proxyFlags);
             filer.readBool(&info.isEntity);
         }
+        const std::size_t count = readCount(filer);
+        const std::size_t objectsStart = filer.position();
+        if (const Acad::ErrorStatus status = readObjects(filer, count, Pass::kHandles); status != Acad::eOk)
+            return status;
+        filer.seek(objectsStart);
+        if (const Acad::ErrorStatus status = readObjects(filer, count, Pass::kObjects); status != Acad::eOk)
+            return status;
         AcDbDatabase::Impl& impl = m_database.impl();
-        std::vector<StoredObject> objects(readCount(filer));
-        for (StoredObject& object : objects) {
-            AcDbHandle handle;
-            Adesk::UInt32 classIndex = 0;
-            Adesk::Int8 kind = kDwgData;
-            filer.readAcDbHandle(&handle);
-            filer.readUInt32(&classIndex);
-            filer.readInt8(&kind);
-            filer.readBinaryChunk(&object.dwgData);
-            if (filer.filerStatus() != Acad::eOk)
-                break;
-            if (handle.isNull() || classIndex >= classes.size() || !impl.idFor(handle, false).isNull())
-                return fail(Acad::eDrawingFileCorrupt, "the drawing file holds a damaged object record");
-            object.id = impl.idFor(handle, true);
-            object.storedClass = classes[classIndex];
-            if (kind == kDxfData && !decodeDxf(object))
-                return Acad::eDrawingFileCorrupt;
-        }
-        if (filer.filerStatus() != Acad::eOk)
-            return fail(Acad::eDrawingFileCorrupt, "the drawing file ends early or is damaged");
-        for (StoredObject& object : objects)
-            if (const Acad::ErrorStatus status = materialize(m_database, object, m_message); status != Acad::eOk)
-                return status;
         if (handseed > impl.handseed)
             impl.handseed = handseed;
         impl.tilemode = tilemode;
@@ -191,6 +185,43 @@ public:
     }
 
 private:
+    enum class Pass { kHandles, kObjects };
+
+    Acad::ErrorStatus readObjects(AcDbDwgStreamFiler& filer, std::size_t count, Pass pass)
+    {
+        AcDbDatabase::Impl& impl = m_database.impl();
+        StoredObject object;
+        for (std::size_t i = 0; i < count; ++i) {
+            AcDbHandle handle;
+            Adesk::UInt32 classIndex = 0;
+            Adesk::Int8 kind = kDwgData;
+            filer.readAcDbHandle(&handle);
+            filer.readUInt32(&classIndex);
+            filer.readInt8(&kind);
+            filer.readBinaryChunk(&object.dwgData);
+            if (filer.filerStatus() != Acad::eOk)
+                break;
+            if (pass == Pass::kHandles) {
+                if (handle.isNull() || classIndex >= m_classes.size() || !impl.idFor(handle, false).isNull())
+                    return fail(Acad::eDrawingFileCorrupt, "the drawing file holds a damaged object record");
+                object.id = impl.idFor(handle, true);
+            } else {
+                object.id = impl.idFor(handle, false);
+            }
+            object.storedClass = m_classes[classIndex];
+            object.inDxf = false;
+            object.dxfData.clear();
+            if (kind == kDxfData && !decodeDxf(object))
+                return Acad::eDrawingFileCorrupt;
+            if (pass == Pass::kObjects)
+                if (const Acad::ErrorStatus status = materialize(m_database, object, m_message); status != Acad::eOk)
+                    return status;
+        }
+        if (filer.filerStatus() != Acad::eOk)
+            return fail(Acad::eDrawingFileCorrupt, "the drawing file ends early or is damaged");
+        return Acad::eOk;
+    }
+
     // A count read from the stream, limited by what the stream can hold.
     static std::size_t readCount(AcDbDwgStreamFiler& filer)
     {
@@ -217,13 +248,14 @@ private:
 
     AcDbDatabase& m_database;
     std::string& m_message;
+    std::vector<AcDbProxyClassInfo> m_classes;
 };
 
 } // namespace
 
 Acad::ErrorStatus readDwgDrawing(AcDbDatabase& database, const std::string& path, std::string& message)
 {
-    return readDrawingWith<DwgReader>(database, path, message);
+    return DwgReader(database, message).read(path);
 }
 
 Acad::ErrorStatus writeDwgDrawing(AcDbDatabase& database, const std::string& path, std::string& message)

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <cstdio>
 #include <vector>
 
@@ -83,19 +85,80 @@ void appendLine(std::string& out, int code, const std::string& value)
 
 std::string_view trimmed(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A decimal of at most 15 significant digits and 22 decimal places, as most
+// coordinates of drawings are: its digits and the power of ten are exact
+// doubles, so that one division gives the correctly rounded value, the same
+// value the library's reading gives. Other texts are left to that reading.
+bool plainDecimal(std::string_view text, double& value)
+{
+    constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '.' || text.back() == '.')
+        return false;
+    std::uint64_t digits = 0;
+    int significant = 0;
+    int decimals = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return false;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        significant += digits != 0 ? 1 : 0;
+        decimals += point ? 1 : 0;
+        if (significant > 15 || decimals > 22)
+            return false;
+    }
+    value = static_cast<double>(digits) / kPowersOfTen[decimals];
+    if (negative)
+        value = -value;
+    return true;
+}
+
+// Group codes as they are mostly written: up to four digits after blanks.
+bool plainCode(std::string_view text, int& value)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i == text.size() || text.size() - i > 4)
+        return false;
+    int code = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        code = code * 10 + (text[i] - '0');
+    }
+    value = code;
+    return true;
 }
 
 template <typename T>
 bool number(std::string_view text, T& value)
 {
+    if constexpr (std::is_same_v<T, int>)
+        if (plainCode(text, value))
+            return true;
     text = trimmed(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
+    if constexpr (std::is_same_v<T, double>)
+        if (plainDecimal(text, value))
+            return true;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
@@ -153,16 +216,20 @@ bool DxfTextSource::refill()
 bool DxfTextSource::nextLine(std::string_view& line)
 {
     while (true) {
-        const std::string_view rest = m_text.substr(m_position);
-        const auto end = rest.find('\n');
-        if (end != std::string_view::npos || (m_atEnd && !rest.empty())) {
-            line = rest.substr(0, end);
-            m_position += end == std::string_view::npos ? rest.size() : end + 1;
+        const char* const start = m_text.data() + m_position;
+        const char* const end = m_text.data() + m_text.size();
+        // Lines of DXF text are short: a plain scan finds their end sooner than a library search.
+        const char* stop = start;
+        while (stop < end && *stop != '\n')
+            ++stop;
+        if (stop < end || (m_atEnd && start < end)) {
+            line = std::string_view(start, static_cast<std::size_t>(stop - start));
+            m_position = static_cast<std::size_t>(stop - m_text.data()) + (stop < end ? 1 : 0);
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
             return true;
         }
-        if (!refill() && rest.empty())
+        if (!refill() && start == end)
             return false;
     }
 }
@@ -186,9 +253,13 @@ bool DxfGroupParser::nextPair(int& code, std::string_view& value)
     std::string_view codeLine;
     if (!nextLine(codeLine))
         return false;
-    if (trimmed(codeLine).empty() && !nextLine(codeLine))
-        return false; // a blank last line
-    if (!number(codeLine, code)) {
+    bool coded = number(codeLine, code);
+    if (!coded && trimmed(codeLine).empty()) {
+        if (!nextLine(codeLine))
+            return false; // a blank last line
+        coded = number(codeLine, code);
+    }
+    if (!coded) {
         m_error = "line " + std::to_string(m_lineNumber) + ": invalid group code '" + std::string(codeLine) + "'";
         return false;
     }

@@ -100,17 +100,18 @@ bool InputFile::changedSinceOpened() const
            now.st_mtim.tv_sec != m_opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != m_opened.st_mtim.tv_nsec;
 }
 
-Acad::ErrorStatus readWholeFile(const std::string& path, std::string& content, std::string& message)
+Acad::ErrorStatus readWholeFile(const std::string& path, std::vector<std::uint8_t>& content, std::string& message)
 {
     InputFile file;
     if (const Acad::ErrorStatus status = file.open(path, message); status != Acad::eOk)
         return status;
     // Room for the size the file has and one byte more, which the read at its
     // end leaves empty; a file that grows meanwhile is read to its new end.
-    content.assign(file.size() + 1, '\0');
+    content.assign(file.size() + 1, 0);
     std::size_t done = 0;
     while (true) {
-        const std::ptrdiff_t count = file.readAt(done, content.data() + done, content.size() - done, message);
+        const std::ptrdiff_t count =
+            file.readAt(done, reinterpret_cast<char*>(content.data()) + done, content.size() - done, message);
         if (count < 0)
             return Acad::eFileAccessErr;
         done += static_cast<std::size_t>(count);

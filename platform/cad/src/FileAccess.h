@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cadhost {
 
@@ -41,7 +42,7 @@ private:
 
 Acad::ErrorStatus writeFileAtomically(const std::string& path, std::string_view content,
                                       std::string& message);
-Acad::ErrorStatus readWholeFile(const std::string& path, std::string& content, std::string& message);
+Acad::ErrorStatus readWholeFile(const std::string& path, std::vector<std::uint8_t>& content, std::string& message);
 
 // CRC-32 (the polynomial of zip and PNG) of the bytes.
 unsigned long crc32Of(std::string_view bytes);

@@ -46,7 +46,12 @@ AcDbPolyline::AcDbPolyline() = default;
 
 AcGePoint3d AcDbPolyline::worldPoint(const AcGePoint2d& point) const
 {
-    return AcGeMatrix3d::planeToWorld(m_normal) * AcGePoint3d(point.x, point.y, m_elevation);
+    return worldPoint(point, AcGeMatrix3d::planeToWorld(m_normal));
+}
+
+AcGePoint3d AcDbPolyline::worldPoint(const AcGePoint2d& point, const AcGeMatrix3d& toWorld) const
+{
+    return toWorld * AcGePoint3d(point.x, point.y, m_elevation);
 }
 
 AcGePoint2d AcDbPolyline::planePoint(const AcGePoint3d& point) const
@@ -196,26 +201,29 @@ Adesk::Boolean AcDbPolyline::worldDraw(AcGiWorldDraw* mode)
 {
     assertReadEnabled();
     const AcGiWorldGeometry& geometry = mode->geometry();
+    // One plane for all the vertices.
+    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
+    const auto world = [&](const AcGePoint2d& point) { return worldPoint(point, toWorld); };
     const unsigned int segments = numSegments();
     bool straight = true;
     for (unsigned int i = 0; i < segments; ++i)
         straight = straight && m_vertices[i].bulge == 0.0;
     if (straight) {
         std::vector<AcGePoint3d> points;
+        points.reserve(m_vertices.size() + 1);
         for (const Vertex& vertex : m_vertices)
-            points.push_back(worldPoint(vertex.point));
+            points.push_back(world(vertex.point));
         if (m_closed && points.size() > 1)
             points.push_back(points.front());
         if (!points.empty())
             geometry.polyline(static_cast<Adesk::UInt32>(points.size()), points.data(), &m_normal);
         return true;
     }
-    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(m_normal);
     for (unsigned int i = 0; i < segments; ++i) {
         const Vertex& from = m_vertices[i];
         const Vertex& to = m_vertices[(i + 1) % m_vertices.size()];
         if (from.bulge == 0.0) {
-            const AcGePoint3d points[2] = {worldPoint(from.point), worldPoint(to.point)};
+            const AcGePoint3d points[2] = {world(from.point), world(to.point)};
             geometry.polyline(2, points, &m_normal);
             continue;
         }
@@ -223,7 +231,7 @@ Adesk::Boolean AcDbPolyline::worldDraw(AcGiWorldDraw* mode)
         AcGeVector3d startVector(from.point.x - arc.center.x, from.point.y - arc.center.y, 0.0);
         startVector.transformBy(toWorld);
         const AcGeVector3d normal = arc.sweep > 0.0 ? m_normal : -m_normal;
-        geometry.circularArc(worldPoint(arc.center), arc.radius, normal, startVector, std::fabs(arc.sweep));
+        geometry.circularArc(world(arc.center), arc.radius, normal, startVector, std::fabs(arc.sweep));
     }
     return true;
 }

@@ -4,8 +4,14 @@
 
 #include <ostream>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -225,6 +231,64 @@ TEST(DxfText, CarriageReturnsBeforeLineFeedsAreRead)
     EXPECT_EQ("SECTION", items[0].text);
     EXPECT_EQ(2, items[1].dimension);
     EXPECT_EQ(AcGePoint3d(1, 2, 0), items[1].point);
+}
+
+// Reals and codes are read as the standard library reads them, to the last
+// bit, however they are written: plain decimals of every length, exponents,
+// signs, blanks, and the codes of other writers.
+TEST(DxfText, NumbersReadAsTheStandardLibraryReadsThem)
+{
+    // Among them decimals whose digits or power of ten are no exact double, where dividing the one by
+    // the other rounds twice.
+    std::vector<std::string> reals = {"0",
+                                      "-0",
+                                      "+3.5",
+                                      " 7.25 ",
+                                      "0.1",
+                                      "123456789012345",
+                                      "0.0000000000000000000001",
+                                      "1e5",
+                                      "-2.5E-3",
+                                      "0.30000000000000004",
+                                      "4041.5106552048364",
+                                      "61354641644541.051",
+                                      "0.0000000000000125506532921547"};
+    // Decimals of every size, as other programs write them.
+    unsigned long long state = 7;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const unsigned long long digits = (state >> 20) % 100000000000000000ULL >> (state % 40);
+        std::string text = std::to_string(digits);
+        const std::size_t decimals = (state >> 8) % 25;
+        if (decimals > 0) {
+            if (decimals >= text.size())
+                text.insert(0, decimals - text.size() + 1, '0');
+            text.insert(text.size() - decimals, ".");
+        }
+        reals.push_back((state & 1) != 0 ? "-" + text : text);
+    }
+    std::string text;
+    for (const std::string& real : reals)
+        text += " 40\n" + real + "\n";
+    text += "  0\nA\n 70\n  7\n1071\n-12\n";
+    AcDbDxfItemList items;
+    std::string error;
+    ASSERT_TRUE(acdbReadDxfGroups(text, items, error)) << error;
+    ASSERT_EQ(reals.size() + 3, items.size());
+    for (std::size_t i = 0; i < reals.size(); ++i) {
+        std::string_view real = reals[i];
+        while (real.front() == ' ' || real.front() == '+')
+            real.remove_prefix(1);
+        while (real.back() == ' ')
+            real.remove_suffix(1);
+        double expected = 0.0;
+        std::from_chars(real.data(), real.data() + real.size(), expected);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(expected), std::bit_cast<std::uint64_t>(items[i].real)) << reals[i];
+    }
+    EXPECT_EQ(70, items[reals.size() + 1].code);
+    EXPECT_EQ(7, items[reals.size() + 1].integer);
+    EXPECT_EQ(1071, items[reals.size() + 2].code);
+    EXPECT_EQ(-12, items[reals.size() + 2].integer);
 }
 
 } // namespace
