@@ -1,6 +1,7 @@
 #include "MainDlg1.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -14,10 +15,16 @@
 
 #include <filesystem>
 
+#include "CSFrame.h"
 #include "ColorConversion.h"
+#include "ColorGradient.h"
+#include "ColorSelector.h"
+#include "ColorSlider.h"
+#include "ColorWheel.h"
 #include "Colorcrypt2.h"
 #include "DisplayColours.h"
 #include "EventGuard.h"
+#include "GradientFrame.h"
 #include "Misc.h"
 #include "MyColorsFrame.h"
 #include "NewColorPreview1.h"
@@ -57,6 +64,8 @@ const char* const outOfGamutHint = "The KRV number you entered is beyond the dis
 const char* const notEncodable = "This color could not be mapped to a KRV code.";
 
 constexpr unsigned calibratorPage = 15;
+constexpr int gradientPage = 1;
+constexpr int schemesPage = 4;
 constexpr int myColorsPage = 3;
 constexpr int historyColumns[] = {12, 38, 65, 91, 117, 143, 170, 196};
 
@@ -104,6 +113,7 @@ TMainDlg::TMainDlg(QWidget* owner) : TBaseDlg(owner)
     SetClientSize(clientWidth, clientHeight);
 
     createPages();
+    createFrames();
     createColourReference();
     createHistory();
     createCodeField();
@@ -182,6 +192,22 @@ void TMainDlg::createMyColorsPage()
     frmMyColors1->DBGrid1->OnDblClick = [this] { frmMyColors1DBGrid1DblClick(); };
     frmMyColors1->DBGrid1->OnEditButtonClick = [this] { frmMyColors1DBGrid1EditButtonClick(); };
     frmMyColors1->cdsLibrary->OnNewRecord = [this](TClientDataSet&) { frmMyColors1cdsLibraryNewRecord(); };
+}
+
+void TMainDlg::createFrames()
+{
+    const QRect frameArea(0, 0, 281, 268);
+    frmGradient1 = new TfrmGradient(Pages[gradientPage]);
+    frmGradient1->setObjectName(QStringLiteral("frmGradient1"));
+    frmGradient1->setGeometry(frameArea);
+    frmGradient1->ColorGradient1->SetColor(RGBToColor(156, 156, 156));
+    frmGradient1->ColorGradient1->OnChange = Guarded(this, [this](QObject*) { frmGradient1ColorGradient1Change(); });
+    frmGradient1->ColorGradient1->OnEndChange = Guarded(this, [this](QObject*) { frmGradient1ColorGradient1EndChange(); });
+
+    frmColorWheel1 = new TfrmColorWheel(Pages[schemesPage]);
+    frmColorWheel1->setObjectName(QStringLiteral("frmColorWheel1"));
+    frmColorWheel1->setGeometry(frameArea);
+    frmColorWheel1->ColorSelector1->OnChange = Guarded(this, [this](QObject*) { Frame21ColorSelector1Change(); });
 }
 
 void TMainDlg::createColourReference()
@@ -321,6 +347,7 @@ void TMainDlg::FormCreate()
     if (PageMap[0] < 0)
         pgcTabs->hide();
     InitHistoryPanels();
+    InitColorWheel();
     ImageOOG->setToolTip(QLatin1String(outOfGamutHint));
 }
 
@@ -475,8 +502,10 @@ std::string TMainDlg::CodeFieldText() const
 void TMainDlg::btnRefreshClick()
 {
     const std::string text = CodeFieldText();
-    if (text != GetNewColorKRV())
-        SetNewColorKRV(text);
+    if (text == GetNewColorKRV())
+        return;
+    SetNewColorKRV(text);
+    pgcTabsChange();
 }
 
 void TMainDlg::SetNewColorKRV(const std::string& code)
@@ -527,8 +556,48 @@ void TMainDlg::tcMainChange()
     const int tab = tcMain->currentIndex();
     const int page = tab >= 0 ? PageMap[static_cast<std::size_t>(tab)] : -1;
     pgcTabs->setVisible(page >= 0);
-    if (page >= 0)
-        pgcTabs->setCurrentIndex(page);
+    if (page < 0)
+        return;
+    pgcTabs->setCurrentIndex(page);
+    pgcTabsChange();
+}
+
+void TMainDlg::pgcTabsChange()
+{
+    if (pgcTabs->currentIndex() == gradientPage) {
+        frmGradient1->ColorGradient1->SetColor(NewColor);
+        frmGradient1->ColorSlider1->SetPosition(frmGradient1->ColorGradient1->Hue());
+    }
+}
+
+void TMainDlg::InitColorWheel()
+{
+    TColorWheel* wheel = frmColorWheel1->ColorWheel1;
+    TColorSelector* grid = frmColorWheel1->ColorSelector1;
+    wheel->SetRelationship(static_cast<TWheelRelationship>(Options.wheelRel));
+    if (wheel->Relationship() != TWheelRelationship::none)
+        grid->SetCount(RowCountOf(wheel->Relationship()));
+    for (int row = 0; row < TColorSelector::maxRows; ++row)
+        grid->SetColor(wheel->GetColors()[row], row);
+    grid->SetMIndicator(Options.wheelTone);
+    grid->DrawColorPicker();
+    frmColorWheel1->ComboBox1->setCurrentIndex(Options.wheelRel <= 0 ? 7 : Options.wheelRel - 1);
+    frmColorWheel1->RadioGroup1->SetItemIndex(Options.wheelTone);
+}
+
+void TMainDlg::frmGradient1ColorGradient1Change()
+{
+    pnlNewColor->SetColor(frmGradient1->ColorGradient1->GetColor());
+}
+
+void TMainDlg::frmGradient1ColorGradient1EndChange()
+{
+    SetNewColor(frmGradient1->ColorGradient1->GetColor());
+}
+
+void TMainDlg::Frame21ColorSelector1Change()
+{
+    SetNewColor(frmColorWheel1->ColorSelector1->GetSelectedColor());
 }
 
 int TMainDlg::tcMainGetImageIndex(int tabIndex) const

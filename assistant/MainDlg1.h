@@ -26,6 +26,8 @@ class TPanel;
 class TPixelSelectorDlg;
 class TfrmMyColors;
 class TTabControl;
+class TfrmColorWheel;
+class TfrmGradient;
 class TfrmNewColorPreview;
 
 class TMainDlg : public TBaseDlg {
@@ -63,6 +65,8 @@ public:
     QAction* HelpAction;
     QAction* NewColorPreviewAction;
     TfrmMyColors* frmMyColors1;
+    TfrmGradient* frmGradient1;
+    TfrmColorWheel* frmColorWheel1;
 
     // The colour state.
     TColor NewColor = 0;
@@ -112,6 +116,14 @@ public:
     void frmMyColors1DBGrid1EditButtonClick();
     void frmMyColors1cdsLibraryNewRecord();
 
+    // The pages' frames: the page entered shows the new colour, and the
+    // pickers' events feed the colour state.
+    void pgcTabsChange();
+    void InitColorWheel();
+    void frmGradient1ColorGradient1Change();
+    void frmGradient1ColorGradient1EndChange();
+    void Frame21ColorSelector1Change();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -123,6 +135,7 @@ private:
     void createPages();
     void createMyColorsPage();
     void openDefaultLibrary();
+    void createFrames();
     void rebuildTabs();
     void showNewColor();
     // The code of the new colour written into the code field, or the error

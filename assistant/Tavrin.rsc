@@ -6,6 +6,11 @@ language 1033
 
 bitmap LOGO "res/LOGO.png"
 cursor CRDROPPER "res/CRDROPPER.png" hotspot 9 23
+# The harmony wheel's pointers over its main marker, its draggable markers and
+# the marker that only follows.
+cursor C1 "res/C1.png" hotspot 0 0
+cursor C2 "res/C2.png" hotspot 0 0
+cursor C3 "res/C3.png" hotspot 0 0
 
 # The type library of the automation interface (compiled from Tavrin.idl).
 data TYPELIB 1 "Tavrin.tlb"

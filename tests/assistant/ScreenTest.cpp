@@ -12,7 +12,11 @@
 
 #include <filesystem>
 
+#include "CSFrame.h"
+#include "ColorGradient.h"
+#include "ColorSelector.h"
 #include "DisplayColours.h"
+#include "GradientFrame.h"
 #include "MainDlg1.h"
 #include "MyColorsFrame.h"
 #include "PixelSelectorDlg1.h"
@@ -125,6 +129,38 @@ TEST_F(ScreenTest, ScreenshotOfTheDialogOpenedWithSilver)
         EXPECT_LE(tabs.mapTo(&dialog, place.bottomLeft()).y(), dialog.pgcTabs->y()) << tabs.tabText(tab).toStdString();
         for (int other = 0; other < tab; ++other)
             EXPECT_FALSE(place.intersects(tabs.tabRect(other))) << tabs.tabText(tab).toStdString();
+    }
+}
+
+// Screenshots of the gradient and colour-scheme pages, for a person to look at.
+TEST_F(ScreenTest, ScreenshotsOfTheGradientAndSchemePages)
+{
+    TMainDlg dialog;
+    dialog.SetInitialColor(RGBToColor(0x2E, 0x8B, 0x57));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    struct Page {
+        int index;
+        const char* file;
+        QWidget* control;
+        QPoint at;
+    } const pages[] = {
+        {1, "main-dialog-gradient.png", dialog.frmGradient1->ColorGradient1, {2, 2}},
+        {4, "main-dialog-scheme.png", dialog.frmColorWheel1->ColorSelector1, {13 * 18 + 6, 10}},
+    };
+    for (const Page& page : pages) {
+        dialog.tcMain->setCurrentIndex(page.index);
+        QTest::qWait(200);
+        const QRect frame = dialog.frameGeometry();
+        const QImage shot = dialog.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+        ASSERT_TRUE(shot.save(QString::fromStdString((std::filesystem::path(SCREENSHOT_FOLDER) / page.file).string())));
+        const QPoint pixel = page.control->mapToGlobal(page.at) - frame.topLeft();
+        if (page.index == 1) {
+            EXPECT_EQ(shot.pixelColor(pixel), QColor(Qt::white)) << "the square's brightest, greyest corner";
+        } else {
+            const TColor swatch = QRgbToColor(dialog.frmColorWheel1->ColorSelector1->Picture().Image().pixel(page.at));
+            EXPECT_EQ(QRgbToColor(shot.pixel(pixel)), swatch) << "the last swatch of the first row";
+        }
     }
 }
 

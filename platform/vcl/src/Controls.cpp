@@ -1,9 +1,13 @@
 #include "vcl/Controls.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 QColor ColorToQColor(TColor colour)
 {
@@ -87,5 +91,41 @@ void SetStayOnTop(QWidget& window, bool onTop)
     if (visible) {
         window.setGeometry(geometry);
         window.show();
+    }
+}
+
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent), buttons_(new QButtonGroup(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 2, 4, 2);
+    layout->setSpacing(0);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items[i], this);
+        buttons_->addButton(button, i);
+        layout->addWidget(button);
+    }
+    connect(buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            emit clicked();
+    });
+}
+
+int TRadioGroup::ItemIndex() const
+{
+    return buttons_->checkedId();
+}
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    if (QAbstractButton* button = buttons_->button(index)) {
+        button->setChecked(true);
+        return;
+    }
+    // No item: the group lets its selected button go only while not exclusive.
+    if (QAbstractButton* selected = buttons_->checkedButton()) {
+        buttons_->setExclusive(false);
+        selected->setChecked(false);
+        buttons_->setExclusive(true);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -73,3 +74,24 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption
 // Keeps a top-level window above all others, or takes it out of that band,
 // without moving or resizing it.
 void SetStayOnTop(QWidget& window, bool onTop);
+
+class QButtonGroup;
+
+// A captioned group of radio buttons, one per item, at most one selected.
+// clicked() is raised whenever the selection changes, also when it is set
+// from code, as the framework's radio group raised its click.
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+
+    // The selected item; -1 for none.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+signals:
+    void clicked();
+
+private:
+    QButtonGroup* buttons_;
+};

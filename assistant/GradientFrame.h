@@ -1,0 +1,20 @@
+// The gradient page: the hue strip beside the saturation/brightness square,
+// linked so that the strip sets the square's hue.
+#pragma once
+
+#include <QFrame>
+
+class TColorGradient;
+class TColorSlider;
+
+class TfrmGradient : public QFrame {
+    Q_OBJECT
+public:
+    explicit TfrmGradient(QWidget* parent = nullptr);
+
+    QWidget* Bevel1;
+    TColorSlider* ColorSlider1;
+    TColorGradient* ColorGradient1;
+
+    void ColorSlider1Change();
+};
