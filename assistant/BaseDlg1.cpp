@@ -43,7 +43,9 @@ void TBaseDlg::SetClientSize(int width, int height)
 
 void TBaseDlg::imgKRVLogoClick()
 {
-    ShellExecute(this, "open", settings::ProductWebSite(), "", "", SW_SHOWNORMAL);
+    const std::string site = settings::ProductWebSite();
+    if (settings::IsWebAddress(site))
+        ShellExecute(this, "open", site, "", "", SW_SHOWNORMAL);
 }
 
 void TBaseDlg::showEvent(QShowEvent* event)

@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QEvent>
+#include <QWindowStateChangeEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -16,12 +18,14 @@
 #include <filesystem>
 
 #include "CSFrame.h"
+#include "AboutBox1.h"
 #include "ColorConversion.h"
 #include "ColorGradient.h"
 #include "ColorSelector.h"
 #include "ColorSlider.h"
 #include "ColorWheel.h"
 #include "Colorcrypt2.h"
+#include "ConvertColorDlg.h"
 #include "DisplayColours.h"
 #include "EventGuard.h"
 #include "GradientFrame.h"
@@ -31,10 +35,14 @@
 #include "OptionsDlg1.h"
 #include "PixelSelectorDlg1.h"
 #include "Settings.h"
+#include "Summary.h"
+#include "SystemMenu.h"
 #include "help/HtmlHelp.h"
 #include "vcl/Controls.h"
 #include "vcl/DBGrids.h"
 #include "vcl/TabControl.h"
+#include "vcl/Dialogs.h"
+#include "vcl/HTTPProd.h"
 #include "win32/MessageBox.h"
 #include "win32/Resources.h"
 #include "win32/Shell.h"
@@ -67,6 +75,26 @@ constexpr unsigned calibratorPage = 15;
 constexpr int gradientPage = 1;
 constexpr int schemesPage = 4;
 constexpr int myColorsPage = 3;
+constexpr unsigned aboutCommand = 1;
+const char* const mayPrint = "You may now print this document.";
+
+// Where the dialog stood when it was last minimised; kept for the process.
+QPoint savedPosition(0, 0);
+
+// The one-colour sheet: the summaries' heading and closing paragraphs around a table of the new colour.
+std::string colourSheetTemplate()
+{
+    std::string html;
+    for (const std::string& line : SummaryHeader())
+        html += line + "\n";
+    html += "<TABLE WIDTH=\"100%\" CELLSPACING=\"2\" CELLPADDING=\"2\" BORDER=\"2\" BGCOLOR=\"White\">\n"
+            "<TR><TH>ColorName</TH><TH>KRV</TH><TH>Color</TH></TR>\n"
+            "<TR><TD><#COLORNAMEKRV></TD><TD><#COLORKRV></TD><#COLORKRV2HTML></TR>\n"
+            "</TABLE>\n";
+    for (const std::string& line : SummaryFooter())
+        html += line + "\n";
+    return html;
+}
 constexpr int historyColumns[] = {12, 38, 65, 91, 117, 143, 170, 196};
 
 // Help contexts of the pages; any other page has the general one.
@@ -275,11 +303,12 @@ void TMainDlg::createCodeField()
 void TMainDlg::createSidePanel()
 {
     Button4 = addSideButton(Panel1, "Button4", QStringLiteral("Convert Color..."), 56);
-    Button4->setEnabled(false); // the converter comes with its own dialog
+    connect(Button4, &QPushButton::clicked, this, Guarded(this, [this](bool) { Button4Click(); }));
     Button2 = addSideButton(Panel1, "Button2", QStringLiteral("Options..."), 86);
     connect(Button2, &QPushButton::clicked, this, Guarded(this, [this](bool) { Button2Click(); }));
     ButtonPrint = addSideButton(Panel1, "ButtonPrint", QStringLiteral("Print ..."), 116);
-    ButtonPrint->setEnabled(false); // printing comes with the summaries
+    connect(ButtonPrint, &QPushButton::clicked, this, Guarded(this, [this](bool) { ButtonPrintClick(); }));
+    createPrintMenu();
 
     GrabColorAction = new QAction(QStringLiteral("Grab Color"), this);
     GrabColorAction->setObjectName(QStringLiteral("GrabColorAction"));
@@ -341,6 +370,7 @@ void TMainDlg::FormCreate()
     } catch (...) {
         // The values read so far stay; the rest keep their defaults.
     }
+    AddAboutToSystemMenu();
     rebuildTabs();
     openDefaultLibrary();
     pgcTabs->setCurrentIndex(PageMap[0]);
@@ -647,6 +677,8 @@ void TMainDlg::HelpActionExecute()
 void TMainDlg::fcLabel1Click()
 {
     const std::string address = Format(LoadStr(CurrentModule(), calibratorPage), settings::SiteBase());
+    if (!settings::IsWebAddress(address))
+        throw Exception(Format("The calibration page \"%s\" is not a web address.", address));
     if (ShellExecute(this, "open", address, "", "", SW_SHOWNORMAL) <= 32)
         RaiseLastOSError();
 }
@@ -696,4 +728,121 @@ void TMainDlg::frmMyColors1cdsLibraryNewRecord()
 {
     frmMyColors1->cdsLibraryNewRecord();
     frmMyColors1->cdsLibraryKRV->SetAsString(GetNewColorKRV());
+}
+
+void TMainDlg::createPrintMenu()
+{
+    PopupMenuPrint = new QMenu(this);
+    PopupMenuPrint->setObjectName(QStringLiteral("PopupMenuPrint"));
+    MenuItemCreatePO = PopupMenuPrint->addAction(QStringLiteral("Print a Color Library ..."));
+    MenuItemCreatePO->setObjectName(QStringLiteral("MenuItemCreatePO"));
+    connect(MenuItemCreatePO, &QAction::triggered, this, Guarded(this, [this](bool) { MenuItemCreatePOClick(); }));
+    MenuItemPrintSelected = PopupMenuPrint->addAction(QStringLiteral("Print Selected Color ..."));
+    MenuItemPrintSelected->setObjectName(QStringLiteral("MenuItemPrintSelected"));
+    connect(MenuItemPrintSelected, &QAction::triggered, this, Guarded(this, [this](bool) { MenuItemPrintSelectedClick(); }));
+    PageProducer1 = std::make_unique<TPageProducer>();
+    PageProducer1->HTMLDoc = colourSheetTemplate();
+    PageProducer1->OnHTMLTag = [this](TTag, const std::string& name, const TTagParams&, std::string& replacement) {
+        PageProducer1HTMLTag(name, replacement);
+    };
+}
+
+void TMainDlg::Button4Click()
+{
+    TConvColDlg converter(this);
+    if (converter.exec() == QDialog::Accepted)
+        SetNewColor(converter.PanelPreviewColor->Color());
+}
+
+void TMainDlg::ButtonPrintClick()
+{
+    PopupMenuPrint->popup(ButtonPrint->mapToGlobal(QPoint(0, ButtonPrint->height())));
+}
+
+void TMainDlg::MenuItemCreatePOClick()
+{
+    const int shown = pgcTabs->currentIndex();
+    try {
+        pgcTabs->setCurrentWidget(Pages[myColorsPage]);
+        if (MessageBox(this, "Open a color library for printing?", "Information", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK &&
+            frmMyColors1->OpenDialog1->Execute()) {
+            frmMyColors1->SetLibraryFile(frmMyColors1->OpenDialog1->FileName);
+            frmMyColors1->Load();
+            // Only a summary that went out may be printed.
+            if (frmMyColors1->MenuItemCreatePOClick())
+                MessageBox(this, mayPrint, "Information", MB_OK | MB_ICONINFORMATION);
+        }
+    } catch (const std::exception& error) {
+        MessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
+    }
+    pgcTabs->setCurrentIndex(shown);
+}
+
+void TMainDlg::PageProducer1HTMLTag(const std::string& tagName, std::string& replaceText) const
+{
+    if (tagName == "COLORNAMEKRV") {
+        replaceText = "KRV Color";
+    } else if (tagName == "COLORKRV") {
+        replaceText = HTMLEncode(GetNewColorKRV());
+    } else if (tagName == "COLORKRV2HTML") {
+        TColor colour = 0;
+        DisplayColourOfCode(GetNewColorKRV(), colour);
+        std::string hex;
+        TColorConversion::RGB2HTML(colour, hex);
+        replaceText = Format("<TD BgColor=\"#%s\"></TD>", hex);
+    }
+}
+
+void TMainDlg::MenuItemPrintSelectedClick()
+{
+    try {
+        const std::string path = frmMyColors1->CreateHTMLDoc(PageProducer1->Content(), frmMyColors1->SummaryFolder());
+        ShellExecute(nullptr, "print", path, "", "", SW_SHOWNORMAL);
+        ShellExecute(nullptr, "open", path, "", "", SW_SHOWNORMAL);
+        MessageBox(this, mayPrint, "Information", MB_OK | MB_ICONINFORMATION);
+    } catch (const std::exception& error) {
+        MessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
+    }
+}
+
+void TMainDlg::AddAboutToSystemMenu()
+{
+    SystemMenu = new TSystemMenu(*this);
+    SystemMenu->AppendSeparator();
+    SystemMenu->AppendItem(aboutCommand, QStringLiteral("About..."));
+    SystemMenu->OnCommand = Guarded(this, [this](unsigned command) { WMSysCommand(command); });
+}
+
+void TMainDlg::WMSysCommand(unsigned command)
+{
+    switch (command) {
+    case aboutCommand: {
+        TAboutBox about(this);
+        about.exec();
+        break;
+    }
+    case SC_MINIMIZE:
+        savedPosition = pos();
+        showMinimized();
+        break;
+    case SC_RESTORE:
+        // Back where it stood, at the size it has.
+        showNormal();
+        move(savedPosition);
+        break;
+    case SC_CLOSE:
+        reject();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainDlg::changeEvent(QEvent* event)
+{
+    // Minimised by the window manager's own button: remembered as the window menu's Minimize is.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() &&
+        !(static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized))
+        savedPosition = pos();
+    TBaseDlg::changeEvent(event);
 }

@@ -18,12 +18,15 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class THookHelpSystem;
 class TPanel;
+class TPageProducer;
 class TPixelSelectorDlg;
+class TSystemMenu;
 class TfrmMyColors;
 class TTabControl;
 class TfrmColorWheel;
@@ -67,6 +70,11 @@ public:
     TfrmMyColors* frmMyColors1;
     TfrmGradient* frmGradient1;
     TfrmColorWheel* frmColorWheel1;
+    QMenu* PopupMenuPrint;
+    QAction* MenuItemCreatePO;
+    QAction* MenuItemPrintSelected;
+    std::unique_ptr<TPageProducer> PageProducer1;
+    TSystemMenu* SystemMenu;
 
     // The colour state.
     TColor NewColor = 0;
@@ -111,6 +119,14 @@ public:
     void NewColorPreviewActionUpdate();
     void HelpActionExecute();
     void fcLabel1Click();
+    void Button4Click();
+    void ButtonPrintClick();
+    void MenuItemCreatePOClick();
+    void MenuItemPrintSelectedClick();
+    void PageProducer1HTMLTag(const std::string& tagName, std::string& replaceText) const;
+    void AddAboutToSystemMenu();
+    // The commands of the window menu: About, minimise, restore, close.
+    void WMSysCommand(unsigned command);
     // The My Colors page.
     void frmMyColors1DBGrid1DblClick();
     void frmMyColors1DBGrid1EditButtonClick();
@@ -126,6 +142,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createColourReference();
@@ -134,6 +151,7 @@ private:
     void createSidePanel();
     void createPages();
     void createMyColorsPage();
+    void createPrintMenu();
     void openDefaultLibrary();
     void createFrames();
     void rebuildTabs();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 
@@ -35,6 +36,12 @@ std::string SiteBase()
 std::string ProductWebSite()
 {
     return setting("ProductWebSite", "https://velmora.example/tavrin/");
+}
+
+bool IsWebAddress(const std::string& address)
+{
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
 }
 
 std::string TollFreeNumber()

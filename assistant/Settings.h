@@ -19,4 +19,9 @@ std::string ProductWebSite();
 // The toll-free number the colour summaries give dealers.
 std::string TollFreeNumber();
 
+// Whether an address is one the dialogs may hand to the browser: http or
+// https, with a host. Settings are edited by hand, and any other scheme (a
+// file, a program's own scheme) would do something else than show a page.
+bool IsWebAddress(const std::string& address);
+
 } // namespace settings

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -73,8 +74,16 @@ std::string SummaryFolder(const std::string& standardLibrary)
         QFile::copy(installed, logo);
     } else if (!QFile::exists(logo)) {
         const QPixmap picture = LibraryBitmap("LOGO");
-        if (!picture.isNull())
-            picture.toImage().scaled(logoWidth, logoHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(logo, "JPG");
+        if (!picture.isNull()) {
+            // JPEG keeps no transparency: the picture goes onto white, as a page shows it.
+            QImage image(logoWidth, logoHeight, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            const QPixmap scaled = picture.scaled(logoWidth, logoHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            painter.drawPixmap((logoWidth - scaled.width()) / 2, (logoHeight - scaled.height()) / 2, scaled);
+            painter.end();
+            image.save(logo, "JPG");
+        }
     }
     return QDir(folder->path()).absolutePath().toStdString() + "/";
 }

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
+#include <QProcess>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -24,13 +25,35 @@
 #include "vcl/Controls.h"
 #include "vcl/DBGrids.h"
 #include "vcl/TabControl.h"
+#include "vcl/Dialogs.h"
 #include "win32/MessageBox.h"
+#include "win32/Printer.h"
 #include "win32/Shell.h"
 
 namespace {
 
 class ScreenTest : public AssistantTest {
 protected:
+    // A library file of named display colours.
+    static void writeLibrary(const std::string& file, const std::vector<std::pair<std::string, TColor>>& colours)
+    {
+        TClientDataSet data;
+        data.FieldDefs = {{"KRV", TFieldType::ftString, 20, true}, {"ColorName", TFieldType::ftString, 30, true},
+                          {"Date", TFieldType::ftDateTime, 0, true}, {"ProjectID", TFieldType::ftInteger},
+                          {"HexValue", TFieldType::ftString, 20}, {"ColorID", TFieldType::ftInteger}};
+        data.CreateDataSet();
+        for (const auto& [name, colour] : colours) {
+            std::string code;
+            CodeOfDisplayColour(colour, code);
+            data.Append();
+            data.FieldByName("ColorName").SetAsString(name);
+            data.FieldByName("KRV").SetAsString(code);
+            data.FieldByName("Date").SetAsDateTime(QDateTime::currentDateTime());
+            data.Post();
+        }
+        data.SaveToFile(file);
+    }
+
     // A window of one colour at a known place of the screen.
     std::unique_ptr<QWidget> showSwatch(QRect where, QColor colour)
     {
@@ -169,24 +192,7 @@ TEST_F(ScreenTest, ScreenshotsOfTheGradientAndSchemePages)
 TEST_F(ScreenTest, ScreenshotsOfTheMyColorsPageAndItsSummary)
 {
     const std::string library = folder() + "/colours.xml";
-    {
-        TClientDataSet data;
-        data.FieldDefs = {{"KRV", TFieldType::ftString, 20, true}, {"ColorName", TFieldType::ftString, 30, true},
-                          {"Date", TFieldType::ftDateTime, 0, true}, {"ProjectID", TFieldType::ftInteger},
-                          {"HexValue", TFieldType::ftString, 20}, {"ColorID", TFieldType::ftInteger}};
-        data.CreateDataSet();
-        for (const auto& [name, colour] : std::vector<std::pair<const char*, TColor>>{
-                 {"Poppy <b>", 0x2030E0}, {"Sky", 0xF0C080}, {"Silver", 0xC0C0C0}, {"Moss", 0x307040}, {"Lemon", 0x40F0F0}}) {
-            data.Append();
-            std::string code;
-            CodeOfDisplayColour(colour, code);
-            data.FieldByName("ColorName").SetAsString(name);
-            data.FieldByName("KRV").SetAsString(code);
-            data.FieldByName("Date").SetAsDateTime(QDateTime::currentDateTime());
-            data.Post();
-        }
-        data.SaveToFile(library);
-    }
+    writeLibrary(library, {{"Poppy <b>", 0x2030E0}, {"Sky", 0xF0C080}, {"Silver", 0xC0C0C0}, {"Moss", 0x307040}, {"Lemon", 0x40F0F0}});
     Options.MyColorsLibraryPath = library;
     Options.Save();
     TMainDlg dialog;
@@ -216,4 +222,89 @@ TEST_F(ScreenTest, ScreenshotsOfTheMyColorsPageAndItsSummary)
     const QImage summary = browser.grab().toImage();
     ASSERT_TRUE(summary.save(QString::fromStdString((std::filesystem::path(SCREENSHOT_FOLDER) / "my-colors-summary.png").string())));
     EXPECT_TRUE(browser.toPlainText().contains("Poppy <b>"));
+}
+
+namespace {
+
+// The desktop's shell, except that documents are not opened in a browser.
+class PrintingShell : public win32::ShellExecutor {
+public:
+    std::intptr_t execute(const win32::ShellRequest& request) override
+    {
+        if (request.verb == "print")
+            return defaultImplementation().execute(request);
+        opened.push_back(request.file);
+        return 42;
+    }
+    std::vector<std::string> opened;
+
+private:
+    win32::ShellSeam::Replacement installation_{*this};
+};
+
+std::string pdfText(const std::string& pdf)
+{
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {QString::fromStdString(pdf), "-"});
+    pdftotext.waitForFinished();
+    return pdftotext.readAllStandardOutput().toStdString();
+}
+
+// The first page of a PDF file as a PNG file beside the screenshots.
+QImage firstPage(const std::string& pdf, const std::string& name)
+{
+    const std::string stem = (std::filesystem::path(SCREENSHOT_FOLDER) / name).string();
+    QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf),
+                                   QString::fromStdString(stem)});
+    return QImage(QString::fromStdString(stem + ".png"));
+}
+
+} // namespace
+
+TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
+{
+    const std::string pdf = folder() + "/printed.pdf";
+    win32::PrintToPdf printer(pdf);
+    PrintingShell shell;
+    win32::MessageBoxRecorder boxes;
+    vcl::FileDialogRecorder dialogs;
+    TMainDlg dialog;
+    dialog.SetInitialColor(0x3060C0);
+
+    dialog.MenuItemPrintSelected->trigger();
+    ASSERT_EQ(printer.documents(), 1);
+    const std::string sheet = pdfText(pdf);
+    EXPECT_NE(sheet.find("KRV Color"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find(dialog.GetNewColorKRV()), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("Your KRV Color Selections Are:"), std::string::npos) << sheet;
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_NE(readText(shell.opened[0]).find("<TD BgColor=\"#C06030\"></TD>"), std::string::npos) << "the colour as its code gives it back";
+    EXPECT_EQ(boxes.boxes().back().text, "You may now print this document.");
+    const QImage page = firstPage(pdf, "printed-colour-sheet");
+    ASSERT_FALSE(page.isNull());
+    bool swatch = false;
+    for (int y = 0; y < page.height() && !swatch; y += 2)
+        for (int x = 0; x < page.width() && !swatch; x += 2)
+            swatch = page.pixelColor(x, y) == QColor(0xC0, 0x60, 0x30);
+    EXPECT_TRUE(swatch) << "the colour cell is printed in the colour";
+
+    const std::string library = folder() + "/print-me.xml";
+    writeLibrary(library, {{"Harbour Blue", 0x3060C0}});
+    dialog.tcMain->setCurrentIndex(1);
+    boxes.answer(IDOK);
+    dialogs.answer(library);
+    boxes.answer(IDNO);
+    dialog.MenuItemCreatePO->trigger();
+    ASSERT_EQ(printer.documents(), 2);
+    EXPECT_NE(pdfText(pdf).find("Harbour Blue"), std::string::npos);
+    EXPECT_EQ(boxes.boxes().back().text, "You may now print this document.");
+    EXPECT_EQ(dialog.pgcTabs->currentIndex(), 1) << "the page shown before comes back";
+    EXPECT_FALSE(firstPage(pdf, "printed-library").isNull());
+
+    boxes.answer(IDCANCEL);
+    const std::size_t before = boxes.boxes().size();
+    dialog.MenuItemCreatePO->trigger();
+    EXPECT_EQ(boxes.boxes().size(), before + 1) << "Cancel: nothing more";
+    EXPECT_EQ(printer.documents(), 2);
+    EXPECT_EQ(dialog.pgcTabs->currentIndex(), 1);
 }

@@ -1,7 +1,13 @@
 #include "win32/Shell.h"
 
+#include "win32/Printer.h"
 #include "win32/SeamSlot.h"
 #include "win32/WinError.h"
+
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
 
 #include <QDesktopServices>
 #include <QDir>
@@ -24,11 +30,43 @@ bool isWebAddress(const QString& file)
     return scheme.match(file).hasMatch();
 }
 
+bool isVerb(const std::string& verb, const char* name) { return QString::fromStdString(verb).compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+
+// Prints an HTML or text document through the print dialog's choice.
+std::intptr_t printDocument(const QFileInfo& document, HWND owner)
+{
+    const QString suffix = document.suffix().toLower();
+    const bool html = suffix == u"html" || suffix == u"htm";
+    if ((!html && suffix != u"txt") || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return SE_ERR_NOASSOC;
+    QFile file(document.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return SE_ERR_ACCESSDENIED;
+    QTextDocument text;
+    text.setBaseUrl(QUrl::fromLocalFile(document.absolutePath() + u'/'));
+    const QString content = QString::fromUtf8(file.readAll());
+    if (html)
+        text.setHtml(content);
+    else
+        text.setPlainText(content);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(document.fileName());
+    if (PrintDialogSeam::current().choose(printer, owner))
+        text.print(&printer);
+    return shellSuccess;
+}
+
+class QtPrintDialog : public PrintDialogPresenter {
+public:
+    bool choose(QPrinter& printer, HWND owner) override { return QPrintDialog(&printer, owner).exec() == QDialog::Accepted; }
+};
+
 class DesktopShell : public ShellExecutor {
 public:
     std::intptr_t execute(const ShellRequest& request) override
     {
-        if (!request.verb.empty() && QString::fromStdString(request.verb).compare("open", Qt::CaseInsensitive) != 0)
+        const bool printing = isVerb(request.verb, "print");
+        if (!request.verb.empty() && !printing && !isVerb(request.verb, "open"))
             return SE_ERR_NOASSOC;
         const QString file = QString::fromStdString(request.file);
         if (file.isEmpty())
@@ -36,6 +74,8 @@ public:
         QUrl url;
         QString argument;
         if (isWebAddress(file)) {
+            if (printing)
+                return SE_ERR_NOASSOC;
             url = QUrl(file);
             argument = file;
         } else {
@@ -43,6 +83,8 @@ public:
             const QFileInfo document(base, file);
             if (!document.exists())
                 return SE_ERR_FNF;
+            if (printing)
+                return printDocument(document, request.owner);
             argument = document.absoluteFilePath();
             url = QUrl::fromLocalFile(argument);
         }
@@ -73,6 +115,22 @@ ShellExecutor& ShellExecutor::defaultImplementation()
 }
 
 template class Seam<ShellExecutor>;
+
+PrintDialogPresenter& PrintDialogPresenter::defaultImplementation()
+{
+    static QtPrintDialog dialog;
+    return dialog;
+}
+
+template class Seam<PrintDialogPresenter>;
+
+bool PrintToPdf::choose(QPrinter& printer, HWND)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file_));
+    ++documents_;
+    return true;
+}
 
 std::intptr_t ShellRecorder::execute(const ShellRequest& request)
 {

@@ -36,11 +36,15 @@ struct ShellRequest {
     int showCommand = SW_SHOWNORMAL;
 };
 
-// Carries out shell requests. The default knows the verb "open" only (others
-// give SE_ERR_NOASSOC), ignores parameters and the show command, and hands
-// the document's file URL or the web address to QDesktopServices::openUrl, or
-// to xdg-open (as one argument, no shell between) in a process without a
-// QGuiApplication. A document that does not exist gives SE_ERR_FNF.
+// Carries out shell requests. The default knows the verbs "open" and "print"
+// (others give SE_ERR_NOASSOC) and ignores parameters and the show command.
+// "open" hands the document's file URL or the web address to
+// QDesktopServices::openUrl, or to xdg-open (as one argument, no shell
+// between) in a process without a QGuiApplication. "print" prints an HTML or
+// text document (images relative to its folder) where the print dialog of
+// win32/Printer.h says; a cancelled dialog prints nothing and is no failure;
+// other documents, and a process without a QGuiApplication, give
+// SE_ERR_NOASSOC. A document that does not exist gives SE_ERR_FNF.
 class ShellExecutor {
 public:
     virtual ~ShellExecutor() = default;
