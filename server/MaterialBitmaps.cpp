@@ -112,6 +112,9 @@ QImage MaterialImage(int materialID)
         throw std::out_of_range("no material " + std::to_string(materialID));
     const MaterialLook& look = looks[static_cast<std::size_t>(materialID)];
     QImage image(materialSize, materialSize, QImage::Format_RGB888);
+    // 96 dots per inch, so that the file is the same in every process.
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
     for (int y = 0; y < materialSize; ++y) {
         auto* line = image.scanLine(y);
         for (int x = 0; x < materialSize; ++x) {

@@ -133,16 +133,24 @@ QSqlQuery TCustomADODataSet::Execute()
 void TCustomADODataSet::Fetch(QSqlQuery& query)
 {
     const QSqlRecord record = query.record();
-    std::vector<QMetaType::Type> kinds;
-    if (Connection->Provider() == TDatabaseProvider::SQLite) {
-        kinds = ado::SqliteColumnKinds(query);
-    } else {
-        for (int i = 0; i < record.count(); ++i)
-            kinds.push_back(static_cast<QMetaType::Type>(record.field(i).metaType().id()));
-    }
     std::vector<TColumn> columns;
-    for (int i = 0; i < record.count(); ++i)
-        columns.push_back(TColumn{record.fieldName(i).toStdString(), kinds[static_cast<std::size_t>(i)]});
+    if (Connection->Provider() == TDatabaseProvider::SQLite) {
+        const std::vector<ado::SqliteColumn> declared = ado::SqliteColumns(query);
+        for (int i = 0; i < record.count(); ++i) {
+            const ado::SqliteColumn& column = declared[static_cast<std::size_t>(i)];
+            columns.push_back(TColumn{record.fieldName(i).toStdString(), column.kind, column.size});
+        }
+    } else {
+        for (int i = 0; i < record.count(); ++i) {
+            const QSqlField field = record.field(i);
+            columns.push_back(
+                TColumn{field.name().toStdString(), static_cast<QMetaType::Type>(field.metaType().id()),
+                        field.metaType().id() == QMetaType::QString ? std::max(0, int(field.length())) : 0});
+        }
+    }
+    std::vector<QMetaType::Type> kinds;
+    for (const TColumn& column : columns)
+        kinds.push_back(column.Kind);
 
     std::vector<std::vector<QVariant>> rows;
     while (query.next()) {

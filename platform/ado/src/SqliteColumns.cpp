@@ -1,6 +1,7 @@
 #include "SqliteColumns.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -50,17 +51,23 @@ sqlite3_stmt* statementOf(const QSqlQuery& query)
 
 } // namespace
 
-std::vector<QMetaType::Type> SqliteColumnKinds(const QSqlQuery& query)
+std::vector<SqliteColumn> SqliteColumns(const QSqlQuery& query)
 {
     const QSqlRecord record = query.record();
     sqlite3_stmt* statement = statementOf(query);
-    std::vector<QMetaType::Type> kinds;
+    std::vector<SqliteColumn> columns;
     for (int i = 0; i < record.count(); ++i) {
         const auto reported = static_cast<QMetaType::Type>(record.field(i).metaType().id());
         const char* declared = statement ? sqlite3_column_decltype(statement, i) : nullptr;
-        kinds.push_back(declared ? declaredKind(QString::fromUtf8(declared), reported) : reported);
+        if (!declared) {
+            columns.push_back({reported, 0});
+            continue;
+        }
+        const QString type = QString::fromUtf8(declared);
+        const QRegularExpressionMatch length = QRegularExpression(QStringLiteral("\\((\\d+)\\)")).match(type);
+        columns.push_back({declaredKind(type, reported), length.hasMatch() ? length.captured(1).toInt() : 0});
     }
-    return kinds;
+    return columns;
 }
 
 QVariant ToColumnKind(const QVariant& value, QMetaType::Type kind)

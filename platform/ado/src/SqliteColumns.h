@@ -12,9 +12,14 @@ class QSqlQuery;
 
 namespace ado {
 
-// The kind of each column of an SQLite query that has run: from its declared
+struct SqliteColumn {
+    QMetaType::Type kind;
+    int size; // the n of a declared "VARCHAR(n)", else 0
+};
+
+// Each column of an SQLite query that has run: its kind from its declared
 // type when it has one, else what the driver reports.
-std::vector<QMetaType::Type> SqliteColumnKinds(const QSqlQuery& query);
+std::vector<SqliteColumn> SqliteColumns(const QSqlQuery& query);
 
 // A value the driver fetched, in the column's kind; a typed null for NULL.
 // Dates and times are stored as ISO 8601 texts.

@@ -1,6 +1,9 @@
 // The database layer against both databases the online library runs on.
 #include "TestDatabase.h"
 
+#include "ado/Provider.h"
+#include "vcl/DBClient.h"
+
 #include "QtApplication.h"
 #include "TempFolder.h"
 
@@ -190,6 +193,86 @@ TEST_P(Database, ASessionTheServerDropsFailsClearly)
     connection.Open();
     EXPECT_EQ(QueryRows(connection, R"(SELECT count(*) FROM "corecats")"), std::vector<std::string>{"7"});
 }
+
+// A client dataset of the categories whose logged rows a handler inserts,
+// each through a statement of the provider's connection.
+class ProviderTest : public Database {
+protected:
+    ProviderTest()
+    {
+        connect(connection_, cmReadWrite, true);
+        query_.Connection = &connection_;
+        query_.SetSQL(R"(SELECT "CategoryID", "Category" FROM "corecats" ORDER BY "CategoryID")");
+        provider_.DataSet = &query_;
+        provider_.KeyFields = {"CategoryID"};
+        provider_.BeforeUpdateRecord = [this](TDeltaRecord& record, TUpdateKind kind, bool& applied) {
+            ASSERT_EQ(kind, TUpdateKind::ukInsert);
+            TADOQuery insert = statement(connection_,
+                                         R"(INSERT INTO "corecats" ("CategoryID", "Category") VALUES (:id, :name))");
+            insert.Parameters.ParamByName("id").Value = record.Value("CategoryID");
+            insert.Parameters.ParamByName("name").Value = record.Value("Category");
+            insert.ExecSQL();
+            record.SetValue("Category", record.Value("Category").toString().toUpper());
+            applied = true;
+        };
+        categories_.SetProvider(&provider_);
+        categories_.Open();
+    }
+
+    void append(int id, const char* name)
+    {
+        categories_.Append();
+        categories_.FieldByName("CategoryID").SetAsInteger(id);
+        categories_.FieldByName("Category").SetAsString(name);
+        categories_.Post();
+    }
+
+    std::vector<std::string> stored()
+    {
+        return QueryRows(connection_, R"(SELECT "Category" FROM "corecats" WHERE "CategoryID" >= 100 ORDER BY 1)");
+    }
+
+    TADOConnection connection_;
+    TADOQuery query_;
+    TDataSetProvider provider_;
+    TClientDataSet categories_;
+};
+
+TEST_P(ProviderTest, FillsTheClientDatasetWithTheColumnsAndTheirKey)
+{
+    EXPECT_EQ(categories_.RecordCount(), 7);
+    EXPECT_EQ(categories_.FieldByName("CategoryID").DataType(), TFieldType::ftInteger);
+    EXPECT_TRUE(categories_.FieldByName("CategoryID").InKey);
+    EXPECT_EQ(categories_.FieldByName("Category").Size(), 50);
+    EXPECT_FALSE(query_.Active()) << "the rows live in the client dataset";
+}
+
+TEST_P(ProviderTest, AppliesEveryChangeInOneTransactionAndTakesBackTheValuesGiven)
+{
+    append(100, "Glazes");
+    append(101, "Plasters");
+    EXPECT_EQ(categories_.ApplyUpdates(0), 0);
+    EXPECT_EQ(categories_.ChangeCount(), 0);
+    EXPECT_EQ(stored(), (std::vector<std::string>{"Glazes", "Plasters"}));
+    categories_.Last();
+    EXPECT_EQ(categories_.FieldByName("Category").AsString(), "PLASTERS");
+}
+
+TEST_P(ProviderTest, KeepsNothingWhenARecordFailsAndTheClientKeepsItsLog)
+{
+    append(100, "Glazes");
+    append(1, "Twice the first key");
+    EXPECT_EQ(categories_.ApplyUpdates(0), 1);
+    EXPECT_EQ(stored(), std::vector<std::string>{});
+    EXPECT_EQ(categories_.ChangeCount(), 2);
+    EXPECT_FALSE(connection_.InTransaction());
+
+    provider_.ReadOnly = true;
+    EXPECT_THROW(categories_.ApplyUpdates(0), EDatabaseError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, ProviderTest, ::testing::Values(DatabaseKind::SQLite, DatabaseKind::PostgreSQL),
+                         [](const auto& test) { return DatabaseName(test.param); });
 
 INSTANTIATE_TEST_SUITE_P(Databases, Database, ::testing::Values(DatabaseKind::SQLite, DatabaseKind::PostgreSQL),
                          [](const auto& test) { return DatabaseName(test.param); });

@@ -119,12 +119,14 @@ private:
     std::deque<TParameter> items_;
 };
 
-// A column of a fetched result: its name, and its kind as the database
-// reports it (SQLite: from the column's declared type, so that its dates and
-// times come back as dates and times).
+// A column of a fetched result: its name, and its kind and size as the
+// database reports them (SQLite: from the column's declared type, so that its
+// dates and times come back as dates and times).
 struct TColumn {
     std::string Name;
     QMetaType::Type Kind = QMetaType::QString;
+    // The most characters of a text column; 0 when the database sets none.
+    int Size = 0;
 };
 
 // A dataset that fetches every row of its result when it opens, and keeps
