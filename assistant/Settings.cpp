@@ -1,6 +1,9 @@
 #include "Settings.h"
 
+#include "CryptoTEA.h"
+
 #include <QDir>
+#include <QSysInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -15,10 +18,14 @@ QString settingsFile()
     return QDir(folder).filePath(QStringLiteral("tavrin.conf"));
 }
 
-std::string setting(const char* key, const char* fallback)
+std::string setting(const char* key, const std::string& fallback)
 {
     const QSettings file(settingsFile(), QSettings::IniFormat);
-    return file.value(QLatin1String(key), QLatin1String(fallback)).toString().toStdString();
+    const QVariant value = file.value(QLatin1String(key), QString::fromStdString(fallback));
+    // An unquoted text with commas reads as a list of its parts.
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(',')).toStdString();
+    return value.toString().toStdString();
 }
 
 } // namespace
@@ -47,6 +54,32 @@ bool IsWebAddress(const std::string& address)
 std::string TollFreeNumber()
 {
     return setting("TollFreeNumber", "1-800-555-0142");
+}
+
+std::string RemoteConnectionString()
+{
+    const std::string workstation = QSysInfo::machineHostName().remove(QLatin1Char(';')).toStdString();
+    return setting("RemoteConnectionString",
+                   "Provider=SQLite;Password=;Persist Security Info=True;User ID=;Initial Catalog=TavrinOnline;"
+                   "Data Source=TavrinOnline.db;Network Library=dbmssocn;Use Procedure for Prepare=1;"
+                   "Auto Translate=True;Packet Size=4096;Application Name=Tavrin;Workstation ID="
+                       + workstation + ";Use Encryption for Data=False;Tag with column collation when possible=False");
+}
+
+std::string LogOnCryptKey()
+{
+    return setting("LogOnCryptKey", "");
+}
+
+TEscapeTriples LogOnEscapeTriples()
+{
+    TEscapeTriples triples;
+    triples.nul = setting("LogOnEscapeNul", triples.nul);
+    triples.cr = setting("LogOnEscapeCR", triples.cr);
+    triples.lf = setting("LogOnEscapeLF", triples.lf);
+    triples.bracket = setting("LogOnEscapeBracket", triples.bracket);
+    triples.Validate();
+    return triples;
 }
 
 } // namespace settings

@@ -1,11 +1,14 @@
 // Settings of an installation that are not user options: the web addresses
-// the dialogs open and the toll-free number of the summaries. They are read
-// from the settings file, "tavrin.conf" in the folder named by
+// the dialogs open, the toll-free number of the summaries, the connection of
+// the online colour library and the configuration of the log-on cipher. They
+// are read from the settings file, "tavrin.conf" in the folder named by
 // $TAVRIN_CONFIG_DIR (default: the user's XDG configuration folder's
-// "tavrin"), and fall back to the product's own values.
+// "tavrin"). Texts holding "," or ";" are written in double quotes there.
 #pragma once
 
 #include <string>
+
+struct TEscapeTriples;
 
 namespace settings {
 
@@ -23,5 +26,18 @@ std::string TollFreeNumber();
 // https, with a host. Settings are edited by hand, and any other scheme (a
 // file, a program's own scheme) would do something else than show a page.
 bool IsWebAddress(const std::string& address);
+// The connection string of the online colour library (keys: platform/ado).
+// By default the embedded database, TavrinOnline.db, beside the library.
+std::string RemoteConnectionString();
+
+// The key text of the log-on cipher; empty (refused by the cipher) unless the
+// installation sets one. Values remembered under one key read back only under
+// the same key.
+std::string LogOnCryptKey();
+
+// The escapes of the log-on cipher: LogOnEscapeNul, LogOnEscapeCR,
+// LogOnEscapeLF and LogOnEscapeBracket, each three characters; the ones not
+// set keep the defaults of TEscapeTriples. Invalid ones raise.
+TEscapeTriples LogOnEscapeTriples();
 
 } // namespace settings

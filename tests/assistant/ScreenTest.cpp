@@ -1,9 +1,12 @@
 // The windows against a real X display (run under Xvfb): colours read off the
-// screen, the magnifier following the cursor, and a screenshot of the dialog.
+// screen, the magnifier following the cursor, the log-on dialog coming and
+// going as the active window, and screenshots of the dialogs.
 #include "AssistantTestSupport.h"
 
+#include <QCheckBox>
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
@@ -21,6 +24,7 @@
 #include "MainDlg1.h"
 #include "MyColorsFrame.h"
 #include "PixelSelectorDlg1.h"
+#include "passwrdDlg.h"
 #include "ZoomDlg1.h"
 #include "vcl/Controls.h"
 #include "vcl/DBGrids.h"
@@ -185,6 +189,34 @@ TEST_F(ScreenTest, ScreenshotsOfTheGradientAndSchemePages)
             EXPECT_EQ(QRgbToColor(shot.pixel(pixel)), swatch) << "the last swatch of the first row";
         }
     }
+}
+
+TEST_F(ScreenTest, TheLogOnDialogShowsTheRememberedDetailsAndKeepsWhatIsTypedWhenActivatedAgain)
+{
+    const std::string previousKey = std::exchange(LogOnCryptKey, "a key text of the tests");
+    SaveLogOn(true, "designer@example.org", "secret");
+    TPasswordDlg dialog;
+    dialog.show();
+    dialog.activateWindow(); // no window manager activates it here
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(dialog.CheckBoxSavePW->isChecked());
+    EXPECT_EQ(dialog.EditUserEMail->text(), "designer@example.org");
+    EXPECT_EQ(dialog.Password->text(), "secret");
+
+    QTest::qWait(200);
+    const QRect frame = dialog.frameGeometry();
+    const QImage shot = dialog.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+    EXPECT_TRUE(shot.save(QString::fromStdString((std::filesystem::path(SCREENSHOT_FOLDER) / "logon-dialog.png").string())));
+
+    QTest::keyClicks(dialog.Password, "-typed");
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(dialog.Password->text(), "secret-typed");
+    LogOnCryptKey = previousKey;
 }
 
 } // namespace

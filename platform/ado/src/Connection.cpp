@@ -1,0 +1,209 @@
+#include "ado/ADODB.h"
+#include "ado/ConnectionString.h"
+
+#include "DriverError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <utility>
+
+namespace {
+
+// How long a server may take to answer a connection attempt.
+constexpr int connectTimeoutSeconds = 10;
+
+TDatabaseProvider providerOf(const ado::ConnectionString& settings)
+{
+    const std::string name = settings.valueOr("Provider", "");
+    if (QString::fromStdString(name).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
+        return TDatabaseProvider::SQLite;
+    if (QString::fromStdString(name).compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0)
+        return TDatabaseProvider::PostgreSQL;
+    throw EADOError("The connection string names the provider \"" + name
+                    + "\": the providers are SQLite and PostgreSQL");
+}
+
+// A value of a libpq connection option, quoted.
+QString optionValue(const std::string& value)
+{
+    QString quoted = QString::fromStdString(value);
+    quoted.remove(QLatin1Char(';')); // the driver takes ";" for a separator
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+void configureSqlite(QSqlDatabase& database, const ado::ConnectionString& settings, const TADOConnection& connection)
+{
+    const std::string source = settings.valueOr("Data Source", "");
+    if (source.empty())
+        throw EADOError("The connection string names no database file (Data Source)");
+    const QString file =
+        QDir(QString::fromStdString(connection.DataFolder)).absoluteFilePath(QString::fromStdString(source));
+    // Opening would make a missing file an empty database.
+    if (!QFileInfo(file).isFile())
+        throw EADOError("The database file \"" + file.toStdString() + "\" does not exist");
+    database.setDatabaseName(file);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    if (connection.Mode == cmRead)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    database.setConnectOptions(options);
+}
+
+void configureServer(QSqlDatabase& database, const ado::ConnectionString& settings)
+{
+    const QString source = QString::fromStdString(settings.valueOr("Data Source", ""));
+    const qsizetype comma = source.lastIndexOf(QLatin1Char(','));
+    database.setHostName(comma < 0 ? source : source.left(comma).trimmed());
+    if (comma >= 0) {
+        bool valid = false;
+        const int port = source.mid(comma + 1).trimmed().toInt(&valid);
+        if (!valid || port <= 0 || port > 65535)
+            throw EADOError("The connection string's Data Source \"" + source.toStdString() + "\" has no valid port");
+        database.setPort(port);
+    }
+    database.setDatabaseName(QString::fromStdString(settings.valueOr("Initial Catalog", "")));
+    database.setUserName(QString::fromStdString(settings.valueOr("User ID", "")));
+    database.setPassword(QString::fromStdString(settings.valueOr("Password", "")));
+
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(connectTimeoutSeconds)};
+    std::string application = settings.valueOr("Application Name", "");
+    if (const auto workstation = settings.value("Workstation ID"); workstation && !workstation->empty())
+        application += (application.empty() ? "" : " on ") + *workstation;
+    if (!application.empty())
+        options << QStringLiteral("application_name=") + optionValue(application);
+    if (settings.flag("Use Encryption for Data", false))
+        options << QStringLiteral("sslmode=require");
+    database.setConnectOptions(options.join(QLatin1Char(';')));
+}
+
+// What every session runs first: checks that the database answers, and
+// fixes the session's access and isolation.
+QStringList sessionSetup(TDatabaseProvider provider, const TADOConnection& connection)
+{
+    if (provider == TDatabaseProvider::SQLite)
+        return {QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("SELECT count(*) FROM sqlite_master")};
+    const QString level = connection.IsolationLevel == ilSerializable ? QStringLiteral("SERIALIZABLE")
+                                                                      : QStringLiteral("READ COMMITTED");
+    const QString access = connection.Mode == cmRead ? QStringLiteral("READ ONLY") : QStringLiteral("READ WRITE");
+    return {QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL %1, %2").arg(level, access)};
+}
+
+std::string describe(TDatabaseProvider provider, const ado::ConnectionString& settings, const QSqlDatabase& database)
+{
+    if (provider == TDatabaseProvider::SQLite)
+        return "the database file \"" + database.databaseName().toStdString() + "\"";
+    return "the database \"" + settings.valueOr("Initial Catalog", "") + "\" on \""
+           + settings.valueOr("Data Source", "") + "\"";
+}
+
+} // namespace
+
+TADOConnection::TADOConnection() = default;
+
+TADOConnection::~TADOConnection()
+{
+    Close();
+}
+
+void TADOConnection::Open()
+{
+    if (Connected())
+        return;
+    const ado::ConnectionString settings(ConnectionString);
+    const TDatabaseProvider provider = providerOf(settings);
+    static std::atomic<int> connections{0};
+    const QString name = QStringLiteral("tavrin-ado-%1").arg(++connections);
+    try {
+        QSqlDatabase database = QSqlDatabase::addDatabase(
+            provider == TDatabaseProvider::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
+        if (!database.isValid())
+            throw EADOError("The database driver of the provider \"" + settings.valueOr("Provider", "")
+                            + "\" is not installed");
+        if (provider == TDatabaseProvider::SQLite)
+            configureSqlite(database, settings, *this);
+        else
+            configureServer(database, settings);
+        if (!database.open())
+            throw EADOError("Cannot connect to " + describe(provider, settings, database) + ": "
+                            + ado::DriverError(database.lastError()));
+        for (const QString& statement : sessionSetup(provider, *this)) {
+            QSqlQuery query(database);
+            if (!query.exec(statement))
+                throw EADOError("Cannot use " + describe(provider, settings, database) + ": "
+                                + ado::DriverError(query.lastError()));
+        }
+    } catch (...) {
+        QSqlDatabase::removeDatabase(name);
+        throw;
+    }
+    name_ = name;
+    provider_ = provider;
+    if (!settings.flag("Persist Security Info", false))
+        ConnectionString = settings.withoutPassword();
+}
+
+void TADOConnection::Close()
+{
+    if (!Connected())
+        return;
+    {
+        QSqlDatabase database = Database();
+        if (inTransaction_)
+            database.rollback();
+        database.close();
+    }
+    inTransaction_ = false;
+    QSqlDatabase::removeDatabase(std::exchange(name_, QString()));
+}
+
+void TADOConnection::BeginTrans()
+{
+    if (inTransaction_)
+        throw EADOError("A transaction is already open on this connection");
+    QSqlDatabase database = Database();
+    if (!database.transaction())
+        throw EADOError("Cannot begin a transaction: " + ado::DriverError(database.lastError()));
+    inTransaction_ = true;
+}
+
+void TADOConnection::CommitTrans()
+{
+    if (!inTransaction_)
+        throw EADOError("No transaction is open on this connection");
+    QSqlDatabase database = Database();
+    inTransaction_ = false;
+    if (!database.commit()) {
+        const std::string reason = ado::DriverError(database.lastError());
+        database.rollback();
+        throw EADOError("Cannot commit the transaction: " + reason);
+    }
+}
+
+void TADOConnection::RollbackTrans()
+{
+    if (!inTransaction_)
+        throw EADOError("No transaction is open on this connection");
+    QSqlDatabase database = Database();
+    inTransaction_ = false;
+    if (!database.rollback())
+        throw EADOError("Cannot roll back the transaction: " + ado::DriverError(database.lastError()));
+}
+
+TDatabaseProvider TADOConnection::Provider() const
+{
+    if (!Connected())
+        throw EADOError("The connection is not open");
+    return provider_;
+}
+
+QSqlDatabase TADOConnection::Database() const
+{
+    if (!Connected())
+        throw EADOError("The connection is not open");
+    return QSqlDatabase::database(name_, false);
+}

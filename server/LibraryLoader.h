@@ -1,0 +1,23 @@
+// Loads the online library's tables, and a standard library to fill them,
+// into an SQLite file or a PostgreSQL database.
+#pragma once
+
+#include "SampleLibrary.h"
+
+#include <string>
+
+class TADOConnection;
+
+namespace sampledb {
+
+// Makes the tables in the database of connection, which must be able to
+// write, and fills them with library unless it is null; one transaction, so
+// the database gets all of it or nothing. On PostgreSQL also the group role
+// tavrin_reader, which may read the standard library and nothing else.
+void LoadDatabase(TADOConnection& connection, const SampleLibrary* library);
+
+// A new SQLite database file at path with the tables and library (unless
+// null). A file there is replaced only once the new one is complete.
+void WriteSqliteDatabase(const std::string& path, const SampleLibrary* library);
+
+} // namespace sampledb

@@ -1,0 +1,78 @@
+// dbload: makes the online library's database and fills it with the sample
+// standard library.
+//
+//   dbload [--empty] [--colours N] --sqlite FILE
+//   dbload [--empty] [--colours N] --server CONNECTION-STRING
+//
+// --sqlite writes a new database file (replacing FILE once it is complete);
+// --server loads into an existing PostgreSQL database, the account's password
+// taken from $TAVRIN_DB_PASSWORD when the connection string has none.
+// --empty makes the tables without rows.
+#include "LibraryLoader.h"
+#include "SampleLibrary.h"
+#include "ado/ADODB.h"
+#include "ado/ConnectionString.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+int usage()
+{
+    std::cerr << "usage: dbload [--empty] [--colours N] (--sqlite FILE | --server CONNECTION-STRING)\n";
+    return 2;
+}
+
+std::string withPassword(const std::string& connection)
+{
+    const char* password = std::getenv("TAVRIN_DB_PASSWORD");
+    if (!password || ado::ConnectionString(connection).value("Password"))
+        return connection;
+    return connection + ";Password=" + ado::QuoteConnectionValue(password);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    bool empty = false;
+    int colours = sampledb::defaultColourCount;
+    std::optional<std::string> sqliteFile, server;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--empty")
+            empty = true;
+        else if (option == "--colours" && hasValue)
+            colours = std::atoi(argv[++i]);
+        else if (option == "--sqlite" && hasValue)
+            sqliteFile = argv[++i];
+        else if (option == "--server" && hasValue)
+            server = argv[++i];
+        else
+            return usage();
+    }
+    if (sqliteFile.has_value() == server.has_value() || colours < 0)
+        return usage();
+    try {
+        const sampledb::SampleLibrary library = sampledb::MakeSampleLibrary(empty ? 0 : colours);
+        const sampledb::SampleLibrary* contents = empty ? nullptr : &library;
+        if (sqliteFile) {
+            sampledb::WriteSqliteDatabase(*sqliteFile, contents);
+        } else {
+            TADOConnection connection;
+            connection.ConnectionString = withPassword(*server);
+            sampledb::LoadDatabase(connection, contents);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "dbload: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

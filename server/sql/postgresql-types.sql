@@ -1,0 +1,2 @@
+-- PostgreSQL before the schema: the name BLOB for binary data.
+CREATE DOMAIN blob AS bytea;

@@ -1,0 +1,162 @@
+#include "AssistantTestSupport.h"
+
+#include "CryptoTEA.h"
+#include "passwrdDlg.h"
+#include "win32/MessageBox.h"
+#include "win32/Registry.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <sys/stat.h>
+
+#include <optional>
+
+namespace {
+
+class LogOnTest : public AssistantTest {
+protected:
+    LogOnTest() : previousKey_(std::exchange(LogOnCryptKey, "a key text of the tests")) {}
+    ~LogOnTest() override { LogOnCryptKey = previousKey_; }
+
+    struct Stored {
+        std::optional<int> remember;
+        std::string id;
+        std::string pw;
+    };
+
+    // The LogOn key as it stands in the machine hive; empty when absent.
+    static std::optional<Stored> stored()
+    {
+        TRegistry registry;
+        registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!registry.OpenKeyReadOnly(LogOnKey))
+            return std::nullopt;
+        Stored values;
+        if (registry.ValueExists("remember"))
+            values.remember = registry.ReadInteger("remember");
+        values.id = registry.ReadString("id");
+        values.pw = registry.ReadString("pw");
+        return values;
+    }
+
+    std::string machineHive() const { return folder() + "/registry/HKEY_LOCAL_MACHINE.reg"; }
+
+private:
+    std::string previousKey_;
+};
+
+TEST_F(LogOnTest, TheFirstLoadMakesTheKeyWithNothingRemembered)
+{
+    EXPECT_FALSE(stored());
+    const TLogOnDetails details = LoadLogOn();
+    EXPECT_FALSE(details.remember);
+    EXPECT_EQ(details.email, "");
+    EXPECT_EQ(details.password, "");
+    const auto values = stored();
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->remember, 0);
+    EXPECT_EQ(values->id, "");
+    EXPECT_EQ(values->pw, "");
+}
+
+TEST_F(LogOnTest, RememberedDetailsAreEncipheredAndReadBackWithTheirSpaces)
+{
+    SaveLogOn(true, "designer@example.org", "pass word  ");
+    const auto values = stored();
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->remember, 1);
+    EXPECT_EQ(values->id.find("designer"), std::string::npos);
+    std::string plain;
+    TCrypto().DecipherText({values->pw}, LogOnCryptKey, plain);
+    EXPECT_EQ(plain, "pass word  \r\n   ");
+
+    const TLogOnDetails details = LoadLogOn();
+    EXPECT_TRUE(details.remember);
+    EXPECT_EQ(details.email, "designer@example.org");
+    EXPECT_EQ(details.password, "pass word  ");
+
+    struct stat status {};
+    ASSERT_EQ(::stat(machineHive().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(LogOnTest, ForgettingClearsBothValues)
+{
+    SaveLogOn(true, "designer@example.org", "secret");
+    SaveLogOn(false, "designer@example.org", "secret");
+    const auto values = stored();
+    EXPECT_EQ(values->remember, 0);
+    EXPECT_EQ(values->id, "");
+    EXPECT_EQ(values->pw, "");
+}
+
+TEST_F(LogOnTest, AnEmptyKeyTextStoresNothing)
+{
+    SaveLogOn(true, "before@example.org", "old");
+    const auto before = stored();
+    LogOnCryptKey.clear();
+    EXPECT_THROW(SaveLogOn(true, "designer@example.org", "secret"), Exception);
+    const auto after = stored();
+    EXPECT_EQ(after->remember, before->remember);
+    EXPECT_EQ(after->id, before->id);
+    EXPECT_EQ(after->pw, before->pw);
+    EXPECT_THROW(LoadLogOn(), Exception);
+}
+
+TEST_F(LogOnTest, AKeyWithoutTheRememberValueFailsToLoad)
+{
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(registry.OpenKey(LogOnKey, true));
+    registry.WriteString("id", "");
+    EXPECT_THROW(LoadLogOn(), ERegistryException);
+}
+
+TEST_F(LogOnTest, TheDialogFillsItsFieldsOnceAndKeepsWhatTheUserTyped)
+{
+    SaveLogOn(true, "designer@example.org", "secret");
+    TPasswordDlg dialog;
+    dialog.FormActivate();
+    EXPECT_TRUE(dialog.CheckBoxSavePW->isChecked());
+    EXPECT_EQ(dialog.EditUserEMail->text(), "designer@example.org");
+    EXPECT_EQ(dialog.Password->text(), "secret");
+    EXPECT_EQ(dialog.Password->echoMode(), QLineEdit::Password);
+
+    dialog.Password->setText("typed");
+    dialog.FormActivate();
+    EXPECT_EQ(dialog.Password->text(), "typed");
+}
+
+TEST_F(LogOnTest, OkClosesWithOkEvenWhenStoringFails)
+{
+    win32::MessageBoxRecorder boxes;
+    LogOnCryptKey.clear();
+    TPasswordDlg dialog;
+    dialog.CheckBoxSavePW->setChecked(true);
+    dialog.EditUserEMail->setText("designer@example.org");
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.OKBtn->click();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.front().front().toInt(), QDialog::Accepted);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes().front().text.find("LogOnCryptKey"), std::string::npos);
+    EXPECT_FALSE(stored() && stored()->remember == 1);
+}
+
+TEST_F(LogOnTest, OkRemembersWhatTheDialogHolds)
+{
+    TPasswordDlg dialog;
+    dialog.CheckBoxSavePW->setChecked(true);
+    dialog.EditUserEMail->setText("designer@example.org");
+    dialog.Password->setText("secret");
+    dialog.OKBtn->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const TLogOnDetails details = LoadLogOn();
+    EXPECT_EQ(details.email, "designer@example.org");
+    EXPECT_EQ(details.password, "secret");
+}
+
+} // namespace

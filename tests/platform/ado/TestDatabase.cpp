@@ -1,0 +1,136 @@
+#include "TestDatabase.h"
+
+#include "LibraryLoader.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* embeddedFile = "TavrinOnline.db";
+
+std::string readFirstLine(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    if (!std::getline(in, line))
+        throw std::runtime_error("cannot read " + file.string()
+                                 + ": the PostgreSQL server of the tests is started by ctest (fixture postgres)");
+    return line;
+}
+
+std::filesystem::path serverFolder()
+{
+    return readFirstLine(TAVRIN_POSTGRES_STATE);
+}
+
+} // namespace
+
+std::ostream& operator<<(std::ostream& out, DatabaseKind kind)
+{
+    return out << DatabaseName(kind);
+}
+
+std::string DatabaseName(DatabaseKind kind)
+{
+    return kind == DatabaseKind::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+TestDatabase::TestDatabase(DatabaseKind kind, DatabaseContents contents) : kind_(kind)
+{
+    if (kind == DatabaseKind::SQLite) {
+        const std::string file = folder_.file(embeddedFile);
+        if (contents == DatabaseContents::SampleLibrary)
+            std::filesystem::copy_file(TAVRIN_EMBEDDED_DATABASE, file);
+        else
+            sampledb::WriteSqliteDatabase(file, nullptr);
+        return;
+    }
+    static std::atomic<int> databases{0};
+    name_ = "tavrin_test_" + std::to_string(::getpid()) + "_" + std::to_string(++databases);
+    runAsServerAdmin("CREATE DATABASE " + name_ + " TEMPLATE "
+                     + (contents == DatabaseContents::SampleLibrary ? "tavrin_sample" : "tavrin_empty"));
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (name_.empty())
+        return;
+    try {
+        runAsServerAdmin("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    } catch (const std::exception&) {
+        // The server stops at the end of the run and takes the database along.
+    }
+}
+
+std::string TestDatabase::serverConnectionString(const std::string& account, const std::string& catalog) const
+{
+    const std::string password = readFirstLine(serverFolder()
+                                               / (account == "tavrin_admin" ? "admin.password" : "client.password"));
+    return "Provider=PostgreSQL;Password=" + ado::QuoteConnectionValue(password)
+           + ";Persist Security Info=True;User ID=" + account + ";Initial Catalog=" + catalog
+           + ";Data Source=" + (serverFolder() / "socket").string() + ";Application Name=Tavrin tests";
+}
+
+void TestDatabase::runAsServerAdmin(const std::string& sql) const
+{
+    TADOConnection admin;
+    admin.ConnectionString = serverConnectionString("tavrin_admin", "postgres");
+    TADOQuery statement;
+    statement.Connection = &admin;
+    statement.SetSQL(sql);
+    statement.ExecSQL();
+}
+
+std::string TestDatabase::ClientConnectionString() const
+{
+    if (kind_ == DatabaseKind::SQLite)
+        return std::string("Provider=SQLite;Persist Security Info=True;Data Source=") + embeddedFile;
+    return serverConnectionString("tavrin_client", name_);
+}
+
+std::string TestDatabase::AdminConnectionString() const
+{
+    if (kind_ == DatabaseKind::SQLite)
+        return ClientConnectionString();
+    return serverConnectionString("tavrin_admin", name_);
+}
+
+void TestDatabase::Execute(const std::string& sql) const
+{
+    TADOConnection admin;
+    admin.ConnectionString = AdminConnectionString();
+    admin.DataFolder = DataFolder();
+    TADOQuery statement;
+    statement.Connection = &admin;
+    statement.SetSQL(sql);
+    statement.ExecSQL();
+}
+
+void TestDatabase::DropClientSessions() const
+{
+    if (kind_ != DatabaseKind::PostgreSQL)
+        throw std::logic_error("only a server has sessions to drop");
+    Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+            "pg_backend_pid()");
+}
+
+std::vector<std::string> QueryRows(TADOConnection& connection, const std::string& sql)
+{
+    TADOQuery query;
+    query.Connection = &connection;
+    query.SetSQL(sql);
+    query.Open();
+    std::vector<std::string> rows;
+    for (; !query.Eof(); query.Next()) {
+        std::string row;
+        for (int i = 0; i < query.FieldCount(); ++i)
+            row += (i ? "|" : "") + query.FieldValue(i).toString().toStdString();
+        rows.push_back(row);
+    }
+    return rows;
+}

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The PostgreSQL server of the tests.
+#
+#   postgres-server.sh start STATE DBLOAD   makes a cluster in a fresh temporary
+#       folder, starts it on a Unix socket there (no TCP), makes the accounts
+#       and the template databases, and writes the folder into the file STATE
+#   postgres-server.sh stop STATE           stops that server (by the process
+#       id of its pid file) and removes the folder
+#
+# The folder holds: socket/ (the server's socket folder), admin.password and
+# client.password (the passwords of the accounts tavrin_admin, a superuser, and
+# tavrin_client, a member of tavrin_reader), and the cluster. The template
+# databases: tavrin_sample (the sample library) and tavrin_empty (the tables
+# only); a test makes its own database from one of them.
+# As root the server runs as the account postgres, which PostgreSQL requires.
+set -euo pipefail
+
+command=${1:?start or stop}
+state=${2:?state file}
+
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+[ -x "$bin/initdb" ] || { echo "postgres-server: PostgreSQL is not installed" >&2; exit 1; }
+
+as_server() {
+  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+stop() {
+  [ -f "$state" ] || return 0
+  local folder
+  folder=$(cat "$state")
+  if [ -f "$folder/cluster/postmaster.pid" ]; then
+    as_server "$bin/pg_ctl" -D "$folder/cluster" -m fast -w stop >/dev/null || true
+  fi
+  rm -rf "$folder"
+  rm -f "$state"
+}
+
+case "$command" in
+stop)
+  stop
+  ;;
+start)
+  dbload=${3:?dbload program}
+  stop
+  folder=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-postgres-XXXXXX")
+  echo "$folder" >"$state"
+  mkdir "$folder/socket"
+  head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$folder/admin.password"
+  head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$folder/client.password"
+  chmod 600 "$folder/admin.password" "$folder/client.password"
+  if [ "$(id -u)" = 0 ]; then
+    chown postgres "$folder" "$folder/socket" "$folder/admin.password"
+  fi
+  chmod 700 "$folder"
+  as_server "$bin/initdb" -D "$folder/cluster" -U tavrin_admin --pwfile="$folder/admin.password" \
+    --auth=scram-sha-256 --encoding=UTF8 --locale=C.UTF-8 --no-sync >"$folder/initdb.log"
+  as_server "$bin/pg_ctl" -D "$folder/cluster" -l "$folder/server.log" -w \
+    -o "-k $folder/socket -c listen_addresses= -c fsync=off -c max_connections=60" start >/dev/null
+
+  export PGPASSWORD
+  PGPASSWORD=$(cat "$folder/admin.password")
+  psql_admin() {
+    psql -X -q -v ON_ERROR_STOP=1 -h "$folder/socket" -U tavrin_admin "$@"
+  }
+  psql_admin -d postgres -v password="$(cat "$folder/client.password")" <<'SQL'
+CREATE DATABASE tavrin_sample;
+CREATE DATABASE tavrin_empty;
+CREATE ROLE tavrin_client LOGIN PASSWORD :'password';
+SQL
+  for database in tavrin_sample tavrin_empty; do
+    empty=()
+    [ "$database" = tavrin_empty ] && empty=(--empty)
+    TAVRIN_DB_PASSWORD=$PGPASSWORD "$dbload" "${empty[@]}" --server \
+      "Provider=PostgreSQL;User ID=tavrin_admin;Initial Catalog=$database;Data Source=$folder/socket"
+  done
+  psql_admin -d postgres -c "GRANT tavrin_reader TO tavrin_client"
+  ;;
+*)
+  echo "postgres-server: start or stop" >&2
+  exit 2
+  ;;
+esac
