@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTest>
 
 #include "CSFrame.h"
@@ -19,6 +18,7 @@
 #include "MainDlg1.h"
 #include "PointerMoves.h"
 #include "vcl/Controls.h"
+#include "vcl/TabControl.h"
 
 namespace {
 
