@@ -42,6 +42,18 @@ std::string encodeLuv(double L, double u, double v)
     return code;
 }
 
+// FNV-1a over bytes: pins a large set of results in one value.
+struct Fingerprint {
+    std::uint64_t value = 14695981039346656037u;
+    void add(const void* data, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size; ++i) {
+            value ^= static_cast<const unsigned char*>(data)[i];
+            value *= 1099511628211u;
+        }
+    }
+};
+
 template <typename Error, typename Action>
 void expectError(Action action, const std::string& message)
 {
@@ -446,19 +458,48 @@ TEST(KrvColours, KnownColoursGiveKnownCoordinates)
     }
 }
 
-TEST(KrvColours, WholeRgbCubeRoundTrips)
+TEST(KrvColours, WholeRgbCubeRoundTripsWithItsCodesPinned)
 {
     TColorCrypt2 codec;
     std::string code;
+    Fingerprint codes;
     int R, G, B;
     for (int b = 0; b < 256; ++b)
         for (int g = 0; g < 256; ++g)
             for (int r = 0; r < 256; ++r) {
                 codec.RGBtoKRV(r, g, b, code);
+                codes.add(code.data(), code.size());
                 codec.KRVtoRGB(code, R, G, B);
                 if (R != r || G != g || B != b || codec.status != 0)
                     FAIL() << r << "," << g << "," << b << " -> " << code << " -> " << R << "," << G << "," << B;
             }
+    EXPECT_EQ(codes.value, 0x048cf196d9d79556u) << "a code of the cube has changed";
+}
+
+TEST(KrvColours, DecodedChannelsOfArbitraryCodesArePinned)
+{
+    // Codes of any words, mostly outside the gamut and some outside the carried
+    // range: every channel, bit for bit, and every status.
+    std::mt19937_64 random(20261216);
+    TColorCrypt2 codec;
+    Fingerprint decoded;
+    int rangeErrors = 0;
+    for (int n = 0; n < 100000; ++n) {
+        const std::uint64_t bits = random();
+        const std::string code = textOfWords({static_cast<std::uint32_t>(bits & 0xFFFFF),
+                                              static_cast<std::uint32_t>(bits >> 20 & 0xFFFFF),
+                                              static_cast<std::uint32_t>(bits >> 40 & 0xFFFFF)});
+        double rgb[3] = {0, 0, 0};
+        try {
+            codec.KRVtoRGB(code, rgb[0], rgb[1], rgb[2]);
+        } catch (const EColorCryptInvalidParam&) {
+            ++rangeErrors;
+        }
+        decoded.add(rgb, sizeof rgb);
+        decoded.add(&codec.status, sizeof codec.status);
+    }
+    EXPECT_EQ(rangeErrors, 302);
+    EXPECT_EQ(decoded.value, 0x0ea2313fa0cb0c80u) << "a decoded channel has changed";
 }
 
 TEST(KrvColours, IntegerDecodingJudgesTheRoundedChannels)
