@@ -4,10 +4,10 @@
 #include "dbpl.h"
 #include "dbsymtb.h"
 
-#include <algorithm>
+#include "cadhost/DrawingGeometry.h"
+
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <numbers>
 
 namespace cadbench {
@@ -90,85 +90,15 @@ bool writeDrawing(const std::string& path, std::size_t entityCount)
     return status == Acad::eOk;
 }
 
-class ExtentsDraw::Geometry : public AcGiWorldGeometry {
-public:
-    Adesk::Boolean circle(const AcGePoint3d& center, double radius, const AcGeVector3d&) const override
-    {
-        ++m_primitives;
-        include(center.x - radius, center.y - radius);
-        include(center.x + radius, center.y + radius);
-        return false;
-    }
-    Adesk::Boolean circularArc(const AcGePoint3d& center, double radius, const AcGeVector3d& normal,
-                               const AcGeVector3d&, double) const override
-    {
-        return circle(center, radius, normal);
-    }
-    Adesk::Boolean polyline(Adesk::UInt32 nbPoints, const AcGePoint3d* vertexList,
-                            const AcGeVector3d*) const override
-    {
-        ++m_primitives;
-        for (Adesk::UInt32 i = 0; i < nbPoints; ++i)
-            include(vertexList[i].x, vertexList[i].y);
-        return false;
-    }
-    Adesk::Boolean text(const AcGePoint3d& position, const AcGeVector3d&, const AcGeVector3d&, double height,
-                        double, double, const char*) const override
-    {
-        ++m_primitives;
-        include(position.x, position.y);
-        include(position.x + height, position.y + height);
-        return false;
-    }
-
-    std::size_t primitives() const { return m_primitives; }
-    double size() const { return m_maxX - m_minX + m_maxY - m_minY; }
-
-private:
-    void include(double x, double y) const
-    {
-        m_minX = std::min(m_minX, x);
-        m_maxX = std::max(m_maxX, x);
-        m_minY = std::min(m_minY, y);
-        m_maxY = std::max(m_maxY, y);
-    }
-
-    mutable std::size_t m_primitives = 0;
-    mutable double m_minX = std::numeric_limits<double>::max();
-    mutable double m_maxX = std::numeric_limits<double>::lowest();
-    mutable double m_minY = std::numeric_limits<double>::max();
-    mutable double m_maxY = std::numeric_limits<double>::lowest();
-};
-
-class ExtentsDraw::Traits : public AcGiSubEntityTraits {
-public:
-    void setColor(Adesk::UInt16 colorIndex) override { m_color = colorIndex; }
-    Adesk::UInt16 color() const override { return m_color; }
-
-private:
-    Adesk::UInt16 m_color = 7;
-};
-
-ExtentsDraw::ExtentsDraw() : m_geometry(new Geometry), m_traits(new Traits) {}
-
-ExtentsDraw::~ExtentsDraw()
+double drawSpaces(const AcDbDatabase& database)
 {
-    delete m_geometry;
-    delete m_traits;
+    double size = 0.0;
+    for (const AcDbObjectId& space : {database.modelSpaceId(), database.paperSpaceId()}) {
+        AcGePoint3d low, high;
+        if (cadhost::extentsOf(space, low, high))
+            size += high.x - low.x + high.y - low.y;
+    }
+    return size;
 }
-
-void ExtentsDraw::drawSpaces(AcDbDatabase& database)
-{
-    for (const AcDbObjectId& space : {database.modelSpaceId(), database.paperSpaceId()})
-        acgiDrawEntities(space, *this);
-}
-
-std::size_t ExtentsDraw::primitives() const { return m_geometry->primitives(); }
-
-double ExtentsDraw::size() const { return m_geometry->size(); }
-
-AcGiWorldGeometry& ExtentsDraw::geometry() const { return *m_geometry; }
-
-AcGiSubEntityTraits& ExtentsDraw::subEntityTraits() const { return *m_traits; }
 
 } // namespace cadbench

@@ -1,11 +1,12 @@
 // Opening and drawing DXF drawings of circles and lightweight polylines, beside
 // the third-party library ezdxf reading the same files.
 //
-// OpenAndDrawBesideEzdxf/N runs open-and-draw and ezdxf each as a process of its
-// own on a drawing of N entities and reports their wall time and peak resident
-// memory (from wait4), their ratios and the cost per entity. The in-process
-// benchmarks time the steps alone: opening the DXF, opening the host's DWG, and
-// drawing an open drawing.
+// OpenAndDrawBesideEzdxf/N runs open-and-draw (opening, and drawing every
+// entity as the host's view does), "cadhost open FILE close" and ezdxf each as
+// a process of its own on a drawing of N entities, and reports their wall time
+// and peak resident memory (from wait4), the ratios of open-and-draw to ezdxf
+// and its cost per entity above that of an empty drawing. The in-process benchmarks time the steps alone:
+// opening the DXF, opening the host's DWG, and drawing an open drawing.
 #include "BenchDrawing.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +75,14 @@ struct ProcessCost {
     bool succeeded = false;
     double seconds = 0.0;
     double peakMegabytes = 0.0;
+
+    // The shortest time of the runs, since the machine's other load only ever
+    // adds to it, and the highest peak.
+    void keepBest(const ProcessCost& run)
+    {
+        seconds = seconds == 0.0 ? run.seconds : std::min(seconds, run.seconds);
+        peakMegabytes = std::max(peakMegabytes, run.peakMegabytes);
+    }
 };
 
 // Runs the program to its end, its output discarded.
@@ -101,6 +111,19 @@ ProcessCost measure(const std::vector<std::string>& command)
     return cost;
 }
 
+// open-and-draw on a drawing without entities: what the program costs before any entity.
+const ProcessCost& emptyDrawingCost()
+{
+    static const ProcessCost cost = [] {
+        ProcessCost best;
+        const std::string& path = drawings().drawing(0, ".dxf");
+        for (int run = 0; run < 3 && !path.empty(); ++run)
+            best.keepBest(measure({CAD_OPEN_AND_DRAW, path}));
+        return best;
+    }();
+    return cost;
+}
+
 void OpenAndDrawBesideEzdxf(benchmark::State& state)
 {
     const auto entities = static_cast<std::size_t>(state.range(0));
@@ -109,33 +132,36 @@ void OpenAndDrawBesideEzdxf(benchmark::State& state)
         state.SkipWithError("the drawing cannot be written");
         return;
     }
-    ProcessCost host, ezdxf;
+    ProcessCost host, cadhost, ezdxf;
     for (auto _ : state) {
         const ProcessCost hostRun = measure({CAD_OPEN_AND_DRAW, path});
+        const ProcessCost cadhostRun = measure({CAD_HOST, "open", path, "close"});
         const ProcessCost ezdxfRun = measure({CAD_EZDXF_PYTHON, CAD_EZDXF_OPEN, path});
-        if (!hostRun.succeeded || !ezdxfRun.succeeded) {
-            state.SkipWithError(hostRun.succeeded ? "ezdxf cannot read the drawing (is python3-ezdxf installed?)"
-                                                  : "open-and-draw failed");
+        if (!hostRun.succeeded || !cadhostRun.succeeded || !ezdxfRun.succeeded) {
+            state.SkipWithError(!ezdxfRun.succeeded ? "ezdxf cannot read the drawing (is python3-ezdxf installed?)"
+                                                    : "the host cannot open the drawing");
             return;
         }
         state.SetIterationTime(hostRun.seconds);
-        // The best of the runs: the machine's other load only ever adds.
-        if (host.seconds == 0.0 || hostRun.seconds < host.seconds)
-            host.seconds = hostRun.seconds;
-        if (ezdxf.seconds == 0.0 || ezdxfRun.seconds < ezdxf.seconds)
-            ezdxf.seconds = ezdxfRun.seconds;
-        host.peakMegabytes = std::max(host.peakMegabytes, hostRun.peakMegabytes);
-        ezdxf.peakMegabytes = std::max(ezdxf.peakMegabytes, ezdxfRun.peakMegabytes);
+        host.keepBest(hostRun);
+        cadhost.keepBest(cadhostRun);
+        ezdxf.keepBest(ezdxfRun);
     }
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
     state.counters["host_s"] = host.seconds;
     state.counters["host_MB"] = host.peakMegabytes;
+    state.counters["cadhost_s"] = cadhost.seconds;
+    state.counters["cadhost_MB"] = cadhost.peakMegabytes;
     state.counters["ezdxf_s"] = ezdxf.seconds;
     state.counters["ezdxf_MB"] = ezdxf.peakMegabytes;
     state.counters["speedup"] = ezdxf.seconds / host.seconds;
     state.counters["memory_share"] = host.peakMegabytes / ezdxf.peakMegabytes;
-    state.counters["host_us_per_entity"] = host.seconds * 1e6 / static_cast<double>(entities);
-    state.counters["host_KB_per_entity"] = host.peakMegabytes * 1024.0 / static_cast<double>(entities);
+    // Above the cost of an empty drawing, so that a cost that grows in step with the entities shows as the same
+    // figure for every size.
+    const ProcessCost& empty = emptyDrawingCost();
+    state.counters["host_us_per_entity"] = (host.seconds - empty.seconds) * 1e6 / static_cast<double>(entities);
+    state.counters["host_KB_per_entity"] =
+        (host.peakMegabytes - empty.peakMegabytes) * 1024.0 / static_cast<double>(entities);
 }
 BENCHMARK(OpenAndDrawBesideEzdxf)->Arg(10'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndDrawBesideEzdxf)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -182,11 +208,8 @@ void Draw(benchmark::State& state)
         state.SkipWithError("the drawing cannot be opened");
         return;
     }
-    for (auto _ : state) {
-        cadbench::ExtentsDraw draw;
-        draw.drawSpaces(database);
-        benchmark::DoNotOptimize(draw.size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cadbench::drawSpaces(database));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(Draw)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

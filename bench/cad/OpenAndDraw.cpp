@@ -1,7 +1,7 @@
 // open-and-draw FILE: opens a drawing (DXF when the name ends in ".dxf", else
-// the host's DWG) as the host does and draws every entity of both spaces, then
-// prints what it drew. The benchmark runs it as a process of its own to take
-// its time and peak memory.
+// the host's DWG) as the host does and draws every entity of both spaces as
+// its drawing view does, then prints the size of what they drew. The
+// benchmark runs it as a process of its own to take its time and peak memory.
 #include "BenchDrawing.h"
 
 #include <cstdio>
@@ -22,8 +22,6 @@ int main(int argc, char** argv)
                      database.fileErrorText().c_str());
         return 1;
     }
-    cadbench::ExtentsDraw draw;
-    draw.drawSpaces(database);
-    std::printf("primitives %zu size %g\n", draw.primitives(), draw.size());
+    std::printf("drawn %g\n", cadbench::drawSpaces(database));
     return 0;
 }

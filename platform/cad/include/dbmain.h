@@ -161,7 +161,8 @@ class CADHOST_API AcDbEntity : public AcDbObject {
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
 private:
-    std::string m_layer = "0";
+    // A layer name kept once for all the entities on that layer.
+    const std::string* m_layer;
     Adesk::UInt16 m_colorIndex = AcDb::kColorByLayer;
 };
 

@@ -4,6 +4,7 @@
 
 #include "DxfGroups.h"
 #include "HostClasses.h"
+#include "LayerNames.h"
 
 namespace cadhost {
 
@@ -31,7 +32,7 @@ Acad::ErrorStatus readSubclassGroups(AcDbDxfFiler* filer, const char* marker,
 
 CADHOST_DEFINE_MEMBERS(AcDbEntity)
 
-AcDbEntity::AcDbEntity() = default;
+AcDbEntity::AcDbEntity() : m_layer(&cadhost::keptLayerName("0")) {}
 
 Adesk::UInt16 AcDbEntity::colorIndex() const
 {
@@ -51,7 +52,7 @@ Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 colorIndex)
 std::string AcDbEntity::layer() const
 {
     assertReadEnabled();
-    return m_layer;
+    return *m_layer;
 }
 
 Acad::ErrorStatus AcDbEntity::setLayer(const char* layerName)
@@ -59,7 +60,7 @@ Acad::ErrorStatus AcDbEntity::setLayer(const char* layerName)
     if (layerName == nullptr || *layerName == '\0')
         return Acad::eInvalidInput;
     assertWriteEnabled();
-    m_layer = layerName;
+    m_layer = &cadhost::keptLayerName(layerName);
     return Acad::eOk;
 }
 
@@ -79,7 +80,7 @@ Adesk::Boolean AcDbEntity::worldDraw(AcGiWorldDraw* /*mode*/) { return true; }
 void AcDbEntity::list() const
 {
     assertReadEnabled();
-    acutPrintf("\n%s  Layer: \"%s\"  Color: %u  Handle: %s", isA()->name(), m_layer.c_str(),
+    acutPrintf("\n%s  Layer: \"%s\"  Color: %u  Handle: %s", isA()->name(), m_layer->c_str(),
                static_cast<unsigned>(m_colorIndex), objectId().handle().text().c_str());
 }
 
@@ -115,7 +116,9 @@ Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer)
 {
     if (AcDbObject::dwgInFields(filer) != Acad::eOk)
         return filer->filerStatus();
-    filer->readString(&m_layer);
+    std::string layer;
+    if (filer->readString(&layer) == Acad::eOk)
+        m_layer = &cadhost::keptLayerName(layer);
     filer->readUInt16(&m_colorIndex);
     return filer->filerStatus();
 }
@@ -124,7 +127,7 @@ Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const
 {
     if (AcDbObject::dwgOutFields(filer) != Acad::eOk)
         return filer->filerStatus();
-    filer->writeString(m_layer);
+    filer->writeString(*m_layer);
     filer->writeUInt16(m_colorIndex);
     return filer->filerStatus();
 }
@@ -135,7 +138,7 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer)
         return filer->filerStatus();
     return cadhost::readSubclassGroups(filer, "AcDbEntity", [&](const AcDbDxfItem& item) {
         if (item.code == AcDb::kDxfLayerName)
-            m_layer = item.text;
+            m_layer = &cadhost::keptLayerName(item.text);
         else if (item.code == AcDb::kDxfColor)
             m_colorIndex = static_cast<Adesk::UInt16>(item.integer < 0 ? -item.integer : item.integer);
     });
@@ -148,7 +151,7 @@ Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writeString(AcDb::kDxfSubclass, "AcDbEntity");
     if (database() != nullptr && !ownerId().isNull() && ownerId() == database()->paperSpaceId())
         filer->writeInt16(67, 1);
-    filer->writeString(AcDb::kDxfLayerName, m_layer);
+    filer->writeString(AcDb::kDxfLayerName, *m_layer);
     if (m_colorIndex != AcDb::kColorByLayer)
         filer->writeInt16(AcDb::kDxfColor, static_cast<Adesk::Int16>(m_colorIndex));
     return filer->filerStatus();
