@@ -1,7 +1,10 @@
 // The picker controls' pictures: the saturation/brightness square at the
 // dialog's size and at 256 x 256, beside Qt's own way of filling the same
-// image pixel by pixel with QColor::fromHsvF; and the harmony wheel with its
-// variation grid rebuilt after the main marker moves.
+// image pixel by pixel with QColor::fromHsvF; the harmony wheel with its
+// variation grid rebuilt after the main marker moves; the honeycomb after a
+// colour change; and, on a display with OpenGL (QT_QPA_PLATFORM=xcb under
+// xvfb-run), one frame of the material sphere beside a frame that only clears
+// the same surface, and the search that turns a colour to the front.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,11 +12,15 @@
 #include <QImage>
 #include <QMouseEvent>
 
+#include <GL/gl.h>
+
 #include <cstdlib>
 
 #include "ColorGradient.h"
 #include "ColorSelector.h"
 #include "ColorWheel.h"
+#include "Sphere.h"
+#include "Zoom.h"
 
 namespace {
 
@@ -119,6 +126,78 @@ void GridRebuild(benchmark::State& state)
         grid.DrawColorPicker();
 }
 
+void HoneycombColourChange(benchmark::State& state)
+{
+    application();
+    TZoom zoom;
+    zoom.resize(219, 217);
+    int colour = 0;
+    for (auto _ : state) {
+        colour = (colour + 0x030507) & 0xFFFFFF;
+        zoom.SetCenColor(colour);
+    }
+}
+
+// A shown sphere at the size of the sphere page, its context current; none without OpenGL.
+TSphere* shownSphere(benchmark::State& state)
+{
+    application();
+    static QWidget* host = nullptr;
+    static TSphere* sphere = nullptr;
+    if (!host && TSphere::OpenGLAvailable()) {
+        host = new QWidget;
+        sphere = new TSphere(host);
+        sphere->setGeometry(0, 0, 219, 217);
+        host->show();
+        while (!sphere->View()->isValid())
+            QApplication::processEvents();
+    }
+    if (!sphere) {
+        state.SkipWithError("no OpenGL on this display: run under xvfb-run with QT_QPA_PLATFORM=xcb");
+        return nullptr;
+    }
+    sphere->View()->makeCurrent();
+    return sphere;
+}
+
+void SphereFrame(benchmark::State& state)
+{
+    TSphere* sphere = shownSphere(state);
+    if (!sphere)
+        return;
+    for (auto _ : state) {
+        sphere->SetRotate(false); // one step of the spin
+        sphere->View()->makeCurrent();
+        sphere->View()->RenderScene();
+    }
+}
+
+void ClearedFrame(benchmark::State& state)
+{
+    TSphere* sphere = shownSphere(state);
+    if (!sphere)
+        return;
+    QImage pixels(sphere->width(), sphere->height(), QImage::Format_RGBA8888);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glReadPixels(0, 0, pixels.width(), pixels.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.bits());
+        benchmark::DoNotOptimize(pixels.bits());
+    }
+}
+
+void SphereRotateToFront(benchmark::State& state)
+{
+    TSphere* sphere = shownSphere(state);
+    if (!sphere)
+        return;
+    int colour = 0;
+    for (auto _ : state) {
+        colour = (colour + 0x030507) & 0xFFFFFF;
+        sphere->SetCurrRGB(colour);
+        sphere->SetToFront(true);
+    }
+}
+
 } // namespace
 
 BENCHMARK(SquareFill)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
@@ -126,5 +205,9 @@ BENCHMARK(SquareFillWithQColor)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)
 BENCHMARK(SquareHueChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WheelMainMarkerMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GridRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HoneycombColourChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SphereFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClearedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SphereRotateToFront)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
