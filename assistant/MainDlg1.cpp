@@ -30,7 +30,9 @@
 #include "EventGuard.h"
 #include "GradientFrame.h"
 #include "Misc.h"
+#include "DownloadDM.h"
 #include "MyColorsFrame.h"
+#include "PaletteFrame.h"
 #include "NewColorPreview1.h"
 #include "OptionsDlg1.h"
 #include "PixelSelectorDlg1.h"
@@ -73,6 +75,7 @@ const char* const notEncodable = "This color could not be mapped to a KRV code."
 
 constexpr unsigned calibratorPage = 15;
 constexpr int gradientPage = 1;
+constexpr int materialsPage = 2;
 constexpr int schemesPage = 4;
 constexpr int myColorsPage = 3;
 constexpr unsigned aboutCommand = 1;
@@ -210,6 +213,16 @@ void TMainDlg::createPages()
         pgcTabs->addWidget(tab);
     }
     createMyColorsPage();
+    createMaterialsPage();
+}
+
+void TMainDlg::createMaterialsPage()
+{
+    frmPalette1 = new TfrmPalette(Pages[materialsPage]);
+    frmPalette1->setObjectName(QStringLiteral("frmPalette1"));
+    frmPalette1->setGeometry(0, 0, pgcTabs->width(), pgcTabs->height());
+    frmPalette1->UserLibrary = frmMyColors1;
+    frmPalette1->DBGrid1->OnDblClick = [this] { frmPalette1DBGrid1DblClick(); };
 }
 
 void TMainDlg::createMyColorsPage()
@@ -372,6 +385,8 @@ void TMainDlg::FormCreate()
     }
     AddAboutToSystemMenu();
     rebuildTabs();
+    frmPalette1->CategoriesFile = StandardLibraryFile(Options.StandardLibrary, "categories.clb");
+    frmPalette1->ColorsFile = StandardLibraryFile(Options.StandardLibrary, "colors.clb");
     openDefaultLibrary();
     pgcTabs->setCurrentIndex(PageMap[0]);
     if (PageMap[0] < 0)
@@ -597,6 +612,8 @@ void TMainDlg::pgcTabsChange()
     if (pgcTabs->currentIndex() == gradientPage) {
         frmGradient1->ColorGradient1->SetColor(NewColor);
         frmGradient1->ColorSlider1->SetPosition(frmGradient1->ColorGradient1->Hue());
+    } else if (pgcTabs->currentIndex() == materialsPage) {
+        frmPalette1->OpenLibraries();
     }
 }
 
@@ -628,6 +645,18 @@ void TMainDlg::frmGradient1ColorGradient1EndChange()
 void TMainDlg::Frame21ColorSelector1Change()
 {
     SetNewColor(frmColorWheel1->ColorSelector1->GetSelectedColor());
+}
+
+void TMainDlg::ShowMyColorsPage()
+{
+    for (int tab = 0; tab < tcMain->count(); ++tab)
+        if (PageMap[static_cast<std::size_t>(tab)] == myColorsPage) {
+            if (tcMain->currentIndex() == tab)
+                tcMainChange();
+            else
+                tcMain->setCurrentIndex(tab);
+            return;
+        }
 }
 
 int TMainDlg::tcMainGetImageIndex(int tabIndex) const
@@ -712,6 +741,11 @@ void TMainDlg::frmMyColors1DBGrid1DblClick()
 {
     if (frmMyColors1->DBGrid1->SelectedField() == frmMyColors1->cdsLibraryKRV)
         SetNewColorKRV(frmMyColors1->cdsLibraryKRV->AsString());
+}
+
+void TMainDlg::frmPalette1DBGrid1DblClick()
+{
+    SetNewColorKRV(frmPalette1->cdsColors->FieldByName("KRV").AsString());
 }
 
 void TMainDlg::frmMyColors1DBGrid1EditButtonClick()

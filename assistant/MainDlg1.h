@@ -31,6 +31,7 @@ class TfrmMyColors;
 class TTabControl;
 class TfrmColorWheel;
 class TfrmGradient;
+class TfrmPalette;
 class TfrmNewColorPreview;
 
 class TMainDlg : public TBaseDlg {
@@ -70,6 +71,7 @@ public:
     TfrmMyColors* frmMyColors1;
     TfrmGradient* frmGradient1;
     TfrmColorWheel* frmColorWheel1;
+    TfrmPalette* frmPalette1;
     QMenu* PopupMenuPrint;
     QAction* MenuItemCreatePO;
     QAction* MenuItemPrintSelected;
@@ -131,6 +133,9 @@ public:
     void frmMyColors1DBGrid1DblClick();
     void frmMyColors1DBGrid1EditButtonClick();
     void frmMyColors1cdsLibraryNewRecord();
+    void frmPalette1DBGrid1DblClick();
+    // Switches to the tab of the My Colors page, when one shows it.
+    void ShowMyColorsPage();
 
     // The pages' frames: the page entered shows the new colour, and the
     // pickers' events feed the colour state.
@@ -152,6 +157,7 @@ private:
     void createPages();
     void createMyColorsPage();
     void createPrintMenu();
+    void createMaterialsPage();
     void openDefaultLibrary();
     void createFrames();
     void rebuildTabs();

@@ -1,18 +1,19 @@
 // The standard-library download and the material update against both
 // databases of the online library.
-#include "AssistantTestSupport.h"
-#include "TestDatabase.h"
+#include "OnlineLibraryTestSupport.h"
 
 #include "DownLoadBMPDM.h"
 #include "DownloadDM.h"
 #include "DownloadDlg1.h"
 #include "MaterialBitmaps.h"
+#include "MaterialUpdateDlg1.h"
+#include "win32/MessageBox.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,23 +22,8 @@
 
 namespace {
 
-class Download : public AssistantTest, public ::testing::WithParamInterface<DatabaseKind> {
+class Download : public OnlineLibraryTest {
 protected:
-    Download()
-    {
-        ModuleDir = database_.DataFolder() + "/";
-        useConnection(database_.ClientConnectionString());
-    }
-
-    static void useConnection(const std::string& connectionString)
-    {
-        QSettings conf(QString::fromStdString(std::string(std::getenv("TAVRIN_CONFIG_DIR")) + "/tavrin.conf"),
-                       QSettings::IniFormat);
-        conf.setValue("RemoteConnectionString", QString::fromStdString(connectionString));
-    }
-
-    std::string file(const std::string& name) const { return folder() + "/" + name; }
-
     // Makes the database fail from now on, as a server that goes away
     // (SQLite: the colours' table is gone).
     void breakDatabase() const
@@ -55,8 +41,6 @@ protected:
             names.push_back(dataSet.Fields(i).FieldName());
         return names;
     }
-
-    TestDatabase database_{GetParam()};
 };
 
 TEST_P(Download, FetchesBothTablesWholeIntoTheTwoFiles)
@@ -110,9 +94,8 @@ TEST_P(Download, ThatFailsMidwayLeavesTheOldFiles)
 
 TEST_P(Download, OfEmptyTablesWritesFilesWithTheirColumnsAndNoRows)
 {
-    TestDatabase empty(GetParam(), DatabaseContents::EmptyTables);
-    ModuleDir = empty.DataFolder() + "/";
-    useConnection(empty.ClientConnectionString());
+    const TestDatabase empty(GetParam(), DatabaseContents::EmptyTables);
+    useDatabase(empty);
     TdmlDownload module;
     module.DownloadToFiles(file("categories.clb"), file("colors.clb"), [] {});
     TClientDataSet colours;
@@ -123,11 +106,7 @@ TEST_P(Download, OfEmptyTablesWritesFilesWithTheirColumnsAndNoRows)
 
 TEST_P(Download, FromADatabaseThatCannotBeReachedSaysSoAndWritesNothing)
 {
-    std::string unreachable = GetParam() == DatabaseKind::SQLite
-                                  ? "Provider=SQLite;Data Source=nothing-here.db"
-                                  : "Provider=PostgreSQL;User ID=tavrin_client;Initial Catalog=x;Data Source="
-                                        + file("no-server");
-    useConnection(unreachable);
+    useConnection(unreachable());
     try {
         TdmlDownload module;
         FAIL() << "connected";
@@ -223,10 +202,27 @@ TEST_P(MaterialUpdate, ReplacesEveryLocalRowOfTheMaterial)
         EXPECT_EQ(at->second, sampledb::MaterialBitmapFile(2));
 }
 
+TEST_P(MaterialUpdate, RunsWithThePageDisabledAndSaysWhenItIsDone)
+{
+    win32::MessageBoxRecorder boxes;
+    QWidget page;
+    UpdateMaterials(&page, folder(), all());
+    EXPECT_TRUE(page.isEnabled());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Update completed.");
+    EXPECT_EQ(library().size(), static_cast<std::size_t>(MaterialCount));
+
+    const std::string before = readText(MaterialLibraryPath(folder()));
+    useConnection(unreachable());
+    EXPECT_THROW(UpdateMaterials(&page, folder(), all()), EADOError);
+    EXPECT_TRUE(page.isEnabled());
+    EXPECT_EQ(readText(MaterialLibraryPath(folder())), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, Download, ::testing::Values(DatabaseKind::SQLite, DatabaseKind::PostgreSQL),
-                         [](const auto& test) { return DatabaseName(test.param); });
+                         DatabaseCaseName);
 INSTANTIATE_TEST_SUITE_P(Databases, MaterialUpdate, ::testing::Values(DatabaseKind::SQLite, DatabaseKind::PostgreSQL),
-                         [](const auto& test) { return DatabaseName(test.param); });
+                         DatabaseCaseName);
 
 TEST(StandardLibraryFiles, LieInTheLibrarysFolderUnlessTheirFolderIsAbsolute)
 {
@@ -236,6 +232,22 @@ TEST(StandardLibraryFiles, LieInTheLibrarysFolderUnlessTheirFolderIsAbsolute)
     EXPECT_EQ(MaterialLibraryPath("/srv/colours/"), "/srv/colours/materialdata.cds");
     EXPECT_EQ(StandardLibraryFile("/srv/colours", "colors.clb"), "/srv/colours/colors.clb");
     ModuleDir.clear();
+}
+
+TEST(MaterialUpdateDlg, OffersEveryMaterialCheckedAndGivesTheChoice)
+{
+    testApplication();
+    TMaterialUpdateDlg dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Update Materials");
+    QStringList names;
+    for (int i = 0; i < MaterialCount; ++i)
+        names << QString("Material %1").arg(i);
+    dialog.SetMaterials(names);
+    dialog.CheckListBox1->item(4)->setCheckState(Qt::Unchecked);
+    MaterialSelection expected;
+    expected.fill(true);
+    expected[4] = false;
+    EXPECT_EQ(dialog.Selected(), expected);
 }
 
 TEST(DownloadDlg, CannotBeClosedAndStepsTwiceToItsEnd)

@@ -76,6 +76,13 @@ void TCustomADODataSet::Close()
     active_ = false;
 }
 
+std::vector<std::vector<QVariant>> TCustomADODataSet::TakeRows()
+{
+    std::vector<std::vector<QVariant>> rows = std::move(rows_);
+    Close();
+    return rows;
+}
+
 int TCustomADODataSet::FindField(const std::string& name) const
 {
     for (std::size_t i = 0; i < columns_.size(); ++i)
@@ -133,23 +140,23 @@ QSqlQuery TCustomADODataSet::Execute()
 void TCustomADODataSet::Fetch(QSqlQuery& query)
 {
     const QSqlRecord record = query.record();
-    std::vector<TColumn> columns;
+    std::vector<TADOColumn> columns;
     if (Connection->Provider() == TDatabaseProvider::SQLite) {
         const std::vector<ado::SqliteColumn> declared = ado::SqliteColumns(query);
         for (int i = 0; i < record.count(); ++i) {
             const ado::SqliteColumn& column = declared[static_cast<std::size_t>(i)];
-            columns.push_back(TColumn{record.fieldName(i).toStdString(), column.kind, column.size});
+            columns.push_back(TADOColumn{record.fieldName(i).toStdString(), column.kind, column.size});
         }
     } else {
         for (int i = 0; i < record.count(); ++i) {
             const QSqlField field = record.field(i);
             columns.push_back(
-                TColumn{field.name().toStdString(), static_cast<QMetaType::Type>(field.metaType().id()),
-                        field.metaType().id() == QMetaType::QString ? std::max(0, int(field.length())) : 0});
+                TADOColumn{field.name().toStdString(), static_cast<QMetaType::Type>(field.metaType().id()),
+                           field.metaType().id() == QMetaType::QString ? std::max(0, int(field.length())) : 0});
         }
     }
     std::vector<QMetaType::Type> kinds;
-    for (const TColumn& column : columns)
+    for (const TADOColumn& column : columns)
         kinds.push_back(column.Kind);
 
     std::vector<std::vector<QVariant>> rows;

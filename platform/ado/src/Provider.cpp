@@ -82,7 +82,7 @@ TDataPacket TDataSetProvider::GetRecords(const std::vector<TParam>& params)
     dataSet.Close();
     dataSet.Open();
     TDataPacket packet;
-    for (const TColumn& column : dataSet.Columns()) {
+    for (const TADOColumn& column : dataSet.Columns()) {
         TFieldDef field;
         field.Name = column.Name;
         field.DataType = FieldTypeOf(column.Kind);
@@ -91,10 +91,7 @@ TDataPacket TDataSetProvider::GetRecords(const std::vector<TParam>& params)
                                   [&](const std::string& key) { return sameName(key, column.Name); });
         packet.Fields.push_back(std::move(field));
     }
-    packet.Rows.reserve(static_cast<std::size_t>(dataSet.RecordCount()));
-    for (int i = 0; i < dataSet.RecordCount(); ++i)
-        packet.Rows.push_back(dataSet.Row(i));
-    dataSet.Close();
+    packet.Rows = dataSet.TakeRows();
     return packet;
 }
 

@@ -76,6 +76,9 @@ QVariant ToColumnKind(const QVariant& value, QMetaType::Type kind)
         return QVariant(QMetaType(kind));
     if (value.metaType().id() == kind)
         return value;
+    // SQLite hands every integer over as a 64-bit one.
+    if (kind == QMetaType::Int && value.metaType().id() == QMetaType::LongLong)
+        return QVariant(static_cast<int>(value.toLongLong()));
     if (value.metaType().id() == QMetaType::QString) {
         const QString text = value.toString();
         switch (kind) {

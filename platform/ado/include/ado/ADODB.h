@@ -122,7 +122,7 @@ private:
 // A column of a fetched result: its name, and its kind and size as the
 // database reports them (SQLite: from the column's declared type, so that its
 // dates and times come back as dates and times).
-struct TColumn {
+struct TADOColumn {
     std::string Name;
     QMetaType::Type Kind = QMetaType::QString;
     // The most characters of a text column; 0 when the database sets none.
@@ -145,7 +145,7 @@ public:
     bool Active() const { return active_; }
     void SetActive(bool active) { active ? Open() : Close(); }
 
-    const std::vector<TColumn>& Columns() const { return columns_; }
+    const std::vector<TADOColumn>& Columns() const { return columns_; }
     int FieldCount() const { return static_cast<int>(columns_.size()); }
     // The column's index (names compare without regard to case), -1 if none.
     int FindField(const std::string& name) const;
@@ -159,6 +159,8 @@ public:
     const QVariant& FieldValue(int column) const;
     const QVariant& FieldByName(const std::string& name) const;
     const std::vector<QVariant>& Row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
+    // Hands the fetched rows over and closes the dataset.
+    std::vector<std::vector<QVariant>> TakeRows();
 
 protected:
     // The command with "?" for each bound value, and the values.
@@ -170,7 +172,7 @@ protected:
     void Fetch(QSqlQuery& query);
 
 private:
-    std::vector<TColumn> columns_;
+    std::vector<TADOColumn> columns_;
     std::vector<std::vector<QVariant>> rows_;
     std::size_t recNo_ = 0;
     bool active_ = false;

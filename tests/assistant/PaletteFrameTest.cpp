@@ -1,0 +1,186 @@
+// The Materials page: opening, downloading and browsing the standard library,
+// and copying its colours into the user's library.
+#include "OnlineLibraryTestSupport.h"
+
+#include "MainDlg1.h"
+#include "MyColorsFrame.h"
+#include "PaletteFrame.h"
+#include "vcl/DBGrids.h"
+#include "vcl/Dialogs.h"
+#include "vcl/TabControl.h"
+#include "win32/MessageBox.h"
+
+#include <QItemSelectionModel>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+namespace {
+
+class PaletteFrame : public OnlineLibraryTest {
+protected:
+    PaletteFrame()
+    {
+        frame_.CategoriesFile = file("categories.clb");
+        frame_.ColorsFile = file("colors.clb");
+        frame_.UserLibrary = &library_;
+    }
+
+    void open()
+    {
+        boxes_.answer(IDYES);
+        frame_.OpenLibraries();
+        ASSERT_TRUE(frame_.cdsColors->Active());
+    }
+
+    // Selects the category of the tree's node at index.
+    void selectCategory(int index) { frame_.TreeView1->setCurrentItem(frame_.TreeView1->topLevelItem(index)); }
+
+    // A user library of one colour in a file of the test.
+    void openUserLibrary()
+    {
+        vcl::FileDialogRecorder dialogs;
+        dialogs.answer(file("mine.xml"));
+        library_.ToolButton1Click();
+        library_.cdsLibrary->Append();
+        library_.cdsLibraryKRV->SetAsString("TFE9-VP59-1YNT");
+        library_.cdsLibraryName->SetAsString("Mine");
+        library_.cdsLibrary->Post();
+    }
+
+    void selectGridRows(std::initializer_list<int> rows)
+    {
+        QItemSelectionModel& selection = *frame_.DBGrid1->selectionModel();
+        for (const int row : rows)
+            selection.select(frame_.DBGrid1->model()->index(row, 0),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    win32::MessageBoxRecorder boxes_;
+    QWidget page_;
+    TfrmPalette frame_{&page_};
+    TfrmMyColors library_;
+};
+
+TEST_P(PaletteFrame, AsksToDownloadMissingFilesAndAsksAgainWhenDeclined)
+{
+    boxes_.answer(IDNO);
+    frame_.OpenLibraries();
+    ASSERT_EQ(boxes_.boxes().size(), 1u);
+    EXPECT_EQ(boxes_.boxes()[0].text, "Default libraries do not exist. Would you like to download them from the Web?");
+    EXPECT_EQ(frame_.TreeView1->topLevelItemCount(), 0);
+    EXPECT_FALSE(frame_.cdsCategories->Active());
+
+    open();
+    EXPECT_EQ(boxes_.boxes().size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(frame_.ColorsFile));
+    ASSERT_EQ(frame_.TreeView1->topLevelItemCount(), 6);
+    EXPECT_EQ(frame_.TreeView1->topLevelItem(0)->text(0), "Interior Paint");
+    EXPECT_TRUE(page_.isEnabled());
+
+    frame_.cdsCategories->Close();
+    frame_.OpenLibraries();
+    EXPECT_EQ(boxes_.boxes().size(), 2u) << "the files are there now";
+}
+
+TEST_P(PaletteFrame, ShowsTheColoursOfTheSelectedCategoryOnly)
+{
+    open();
+    EXPECT_EQ(frame_.cdsColors->RecordCount(), 0) << "no category chosen yet";
+    selectCategory(0);
+    EXPECT_EQ(frame_.cdsColors->RecordCount(), 3 * 48) << "three manufacturers of 48 colours";
+    frame_.TreeView1->setCurrentItem(nullptr);
+    EXPECT_EQ(frame_.cdsColors->RecordCount(), 0);
+    auto* withoutID = new QTreeWidgetItem(frame_.TreeView1, {"no id"});
+    frame_.TreeView1->setCurrentItem(withoutID);
+    EXPECT_EQ(frame_.cdsColors->RecordCount(), 0);
+}
+
+TEST_P(PaletteFrame, LabelsNamedChartsByNameAndOthersByCode)
+{
+    open();
+    selectCategory(2); // wood stains, a chart of kind 3
+    EXPECT_EQ(frame_.SwatchLabel(), frame_.cdsColors->FieldByName("ColorName").DisplayText());
+    selectCategory(3); // sealants, a chart of kind 2
+    EXPECT_EQ(frame_.SwatchLabel(), frame_.cdsColors->FieldByName("KRV").DisplayText());
+}
+
+TEST_P(PaletteFrame, CopiesTheSelectedColoursIntoTheUserLibrary)
+{
+    open();
+    frame_.ToolButtonCopyToLibraryClick();
+    ASSERT_EQ(boxes_.boxes().size(), 2u);
+    EXPECT_EQ(boxes_.boxes()[1].text, "You must first select a color before saving it to a library.");
+
+    selectCategory(2);
+    selectGridRows({0, 2, 5});
+    boxes_.answer(IDCANCEL);
+    frame_.ToolButtonCopyToLibraryClick();
+    ASSERT_EQ(boxes_.boxes().size(), 3u);
+    EXPECT_EQ(boxes_.boxes()[2].text, "You must open a color library first.\nClick \"Ok\" to open a library or "
+                                      "\"Cancel\" to return to the materials tab.");
+    EXPECT_FALSE(library_.cdsLibrary->Active());
+
+    openUserLibrary();
+    std::vector<std::string> expected;
+    for (const int row : {0, 2, 5}) {
+        frame_.cdsColors->SetRecNo(row + 1);
+        expected.push_back(frame_.cdsColors->FieldByName("KRV").AsString() + " "
+                           + frame_.cdsColors->FieldByName("ColorName").AsString());
+    }
+    frame_.ToolButtonCopyToLibraryClick();
+    TClientDataSet& library = *library_.cdsLibrary;
+    ASSERT_EQ(library.RecordCount(), 4);
+    EXPECT_EQ(library.RecNo(), 4);
+    EXPECT_EQ(library.State(), TDataSetState::dsBrowse);
+    std::vector<std::string> copied;
+    for (int recNo = 2; recNo <= 4; ++recNo) {
+        library.SetRecNo(recNo);
+        copied.push_back(library_.cdsLibraryKRV->AsString() + " " + library_.cdsLibraryName->AsString());
+        EXPECT_EQ(library_.cdsLibraryDate->AsDateTime().date(), QDate::currentDate());
+    }
+    EXPECT_EQ(copied, expected);
+}
+
+TEST_P(PaletteFrame, UpdateBeforeTheFirstVisitDownloadsAndLeavesTheLibrariesClosed)
+{
+    frame_.ToolButtonUpdateClick();
+    EXPECT_TRUE(boxes_.boxes().empty());
+    EXPECT_TRUE(std::filesystem::exists(frame_.CategoriesFile));
+    EXPECT_FALSE(frame_.cdsCategories->Active());
+}
+
+TEST_P(PaletteFrame, AFailedDownloadKeepsTheOpenLibrariesFilesAndThePageUsable)
+{
+    open();
+    const std::string before = readText(frame_.ColorsFile);
+    useConnection(unreachable());
+    EXPECT_THROW(frame_.ToolButtonUpdateClick(), EADOError);
+    EXPECT_TRUE(page_.isEnabled());
+    EXPECT_EQ(readText(frame_.ColorsFile), before);
+    EXPECT_TRUE(frame_.cdsCategories->Active()) << "nothing was closed before the connection stood";
+}
+
+// The dialog opens the libraries when its Materials tab is entered, and takes
+// a double-clicked colour's code as its new colour.
+TEST_P(PaletteFrame, FeedsTheDialogsColourFromItsMaterialsTab)
+{
+    TMainDlg dialog;
+    dialog.SetInitialColor(0xC0C0C0);
+    EXPECT_EQ(dialog.frmPalette1->ColorsFile, database_.DataFolder() + "/colors.clb")
+        << "the standard library lies in the library's folder";
+    boxes_.answer(IDYES);
+    dialog.tcMain->setCurrentIndex(2);
+    ASSERT_TRUE(dialog.frmPalette1->cdsColors->Active());
+    dialog.frmPalette1->TreeView1->setCurrentItem(dialog.frmPalette1->TreeView1->topLevelItem(0));
+    dialog.frmPalette1->cdsColors->SetRecNo(7);
+    const std::string code = dialog.frmPalette1->cdsColors->FieldByName("KRV").AsString();
+    dialog.frmPalette1DBGrid1DblClick();
+    EXPECT_EQ(dialog.GetNewColorKRV(), code);
+    EXPECT_NE(dialog.NewColor, 0xC0C0C0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, PaletteFrame, ::testing::Values(DatabaseKind::SQLite, DatabaseKind::PostgreSQL),
+                         DatabaseCaseName);
+
+} // namespace
