@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The PostgreSQL server of the tests.
 #
-#   postgres-server.sh start STATE DBLOAD   makes a cluster in a fresh temporary
-#       folder, starts it on a Unix socket there (no TCP), makes the accounts
-#       and the template databases, and writes the folder into the file STATE
+#   postgres-server.sh start STATE DBLOAD [COLOURS]   makes a cluster in a fresh
+#       temporary folder, starts it on a Unix socket there (no TCP), makes the
+#       accounts and the template databases (the sample with COLOURS colours
+#       when given), and writes the folder into the file STATE
 #   postgres-server.sh stop STATE           stops that server (by the process
 #       id of its pid file) and removes the folder
 #
@@ -42,6 +43,7 @@ stop)
   ;;
 start)
   dbload=${3:?dbload program}
+  colours=${4:+--colours $4}
   stop
   folder=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-postgres-XXXXXX")
   echo "$folder" >"$state"
@@ -69,9 +71,9 @@ CREATE DATABASE tavrin_empty;
 CREATE ROLE tavrin_client LOGIN PASSWORD :'password';
 SQL
   for database in tavrin_sample tavrin_empty; do
-    empty=()
-    [ "$database" = tavrin_empty ] && empty=(--empty)
-    TAVRIN_DB_PASSWORD=$PGPASSWORD "$dbload" "${empty[@]}" --server \
+    contents=($colours)
+    [ "$database" = tavrin_empty ] && contents=(--empty)
+    TAVRIN_DB_PASSWORD=$PGPASSWORD "$dbload" "${contents[@]}" --server \
       "Provider=PostgreSQL;User ID=tavrin_admin;Initial Catalog=$database;Data Source=$folder/socket"
   done
   psql_admin -d postgres -c "GRANT tavrin_reader TO tavrin_client"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -23,9 +24,12 @@ std::string readFirstLine(const std::filesystem::path& file)
     return line;
 }
 
+// The state file of the server: $TAVRIN_POSTGRES_STATE (for a program that
+// starts a server of its own), else the one of ctest's fixture.
 std::filesystem::path serverFolder()
 {
-    return readFirstLine(TAVRIN_POSTGRES_STATE);
+    const char* state = std::getenv("TAVRIN_POSTGRES_STATE");
+    return readFirstLine(state ? state : TAVRIN_POSTGRES_STATE);
 }
 
 } // namespace
