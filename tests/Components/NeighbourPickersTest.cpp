@@ -260,6 +260,26 @@ TEST_F(MagnifierTest, APickReadsTheMagnifiedSquareUnderThePointer)
     release(magnifier, QPoint(112, 130));
 }
 
+TEST_F(MagnifierTest, PicksAtTheBitmapsEdgesReadTheEdgePixels)
+{
+    magnifier->SetBMP(source);
+    struct Case {
+        TColor centre;
+        QPoint at;     // inside the hexagon, near its left or right side
+        TColor picked; // the window starts at 0 or ends at 255: 9-pixel squares
+    } const cases[] = {
+        {RGBToColor(3, 3, 77), {29, 112}, RGBToColor(3, 12, 77)},
+        {RGBToColor(250, 250, 77), {196, 112}, RGBToColor(252, 243, 77)},
+        {RGBToColor(255, 0, 77), {196, 112}, RGBToColor(252, 12, 77)},
+    };
+    for (const Case& c : cases) {
+        magnifier->SetCenColor(c.centre);
+        press(magnifier, c.at);
+        release(magnifier, c.at);
+        EXPECT_EQ(magnifier->GetCurrRGB(), c.picked) << c.at.x() << "," << c.at.y();
+    }
+}
+
 TEST_F(MagnifierTest, WithoutABitmapOnlyTheColourIsStored)
 {
     const QImage before = magnifier->Display().Image().copy();
