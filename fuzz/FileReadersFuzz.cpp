@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the readers of files that come from outside: type
-// libraries, DXF drawing text and plug-in property lists. The first byte
+// libraries, DXF drawing text, plug-in property lists and the data packets of
+// colour libraries (both forms). The first byte
 // chooses the reader. Their documented errors are expected; a crash,
 // undefined behaviour or any other exception is a find.
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "RecordStore.h"
 #include "TypeLibFormat.h"
 #include "dbfiler.h"
 #include "imaging/PropertyList.h"
@@ -17,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(data + 1), size - 1);
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0:
         try {
             com::tlb::ReadLibrary(bytes);
@@ -31,10 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             acdbDxfGroupsText(items);
         break;
     }
-    default:
+    case 2:
         try {
             imaging::DecodePropertyList(bytes);
         } catch (const imaging::PropertyListError&) {
+        }
+        break;
+    default:
+        try {
+            vcl::detail::ReadDataPacket(QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
+        } catch (const EDatabaseError&) {
         }
         break;
     }

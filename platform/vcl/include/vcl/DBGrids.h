@@ -27,7 +27,6 @@ enum TDBGridOption : unsigned {
     dgConfirmDelete = 1 << 4,   // Ctrl+Delete asks "Delete record?" first
     dgMultiSelect = 1 << 5,
     dgRowSelect = 1 << 6,
-    dgAlwaysShowSelection = 1 << 7,
 };
 
 enum class TColumnButtonStyle { cbsAuto, cbsEllipsis };

@@ -16,7 +16,6 @@ class QWidget;
 enum TOpenOption : unsigned {
     ofOverwritePrompt = 1 << 0, // a save dialog asks before it replaces a file
     ofFileMustExist = 1 << 1,   // an open dialog takes existing files only
-    ofPathMustExist = 1 << 2,
 };
 
 namespace vcl {
