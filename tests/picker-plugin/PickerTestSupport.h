@@ -2,6 +2,7 @@
 // registered in it, and handle suites that count their calls.
 #pragma once
 
+#include "ComServer.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
 #include "com/Activation.h"
@@ -11,23 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
-
-// Registers an in-process server in the current registry, as regsvr does.
-inline ::testing::AssertionResult RegisterServer(const std::string& file)
-{
-    CoInitialize(nullptr);
-    void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const auto entry = module ? reinterpret_cast<HRESULT (*)()>(::dlsym(module, "DllRegisterServer")) : nullptr;
-    const HRESULT result = entry ? entry() : E_FAIL;
-    if (module)
-        ::dlclose(module);
-    CoUninitialize();
-    if (FAILED(result))
-        return ::testing::AssertionFailure() << "cannot register " << file << ": " << com::HResultText(result);
-    return ::testing::AssertionSuccess();
-}
 
 // A registry of its own in a temporary folder while it lives.
 class TemporaryRegistry {

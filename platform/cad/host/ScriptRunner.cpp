@@ -2,11 +2,17 @@
 
 #include "acutads.h"
 #include "cadhost/Editor.h"
+#include "rxregsvc.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -70,9 +76,66 @@ QAction* findAction(const QList<QAction*>& actions, UINT id)
     return nullptr;
 }
 
+// "266 Insert &Surface... | - | 32794 Show KRV Toolbar (checked)".
+std::string menuItems(CMenu& menu)
+{
+    std::string items;
+    for (int position = 0; position < menu.GetMenuItemCount(); ++position) {
+        const UINT state = menu.GetMenuState(static_cast<UINT>(position), MF_BYPOSITION);
+        CString text;
+        menu.GetMenuString(static_cast<UINT>(position), text, MF_BYPOSITION);
+        items += position > 0 ? " | " : "";
+        if ((state & MF_SEPARATOR) != 0)
+            items += "-";
+        else if ((state & MF_POPUP) != 0)
+            items += std::string(text.GetString()) + " (pop-up)";
+        else
+            items += std::to_string(menu.GetMenuItemID(position)) + " " + text.GetString()
+                   + ((state & MF_CHECKED) != 0 ? " (checked)" : "");
+    }
+    return items;
+}
+
+const char* areaName(Qt::ToolBarArea area)
+{
+    switch (area) {
+    case Qt::LeftToolBarArea: return "left";
+    case Qt::RightToolBarArea: return "right";
+    case Qt::BottomToolBarArea: return "bottom";
+    default: return "top";
+    }
+}
+
 } // namespace
 
-ScriptRunner::ScriptRunner(HostFrame& frame, std::istream& script) : m_frame(frame), m_script(script)
+// Modal dialogs that are not a module's own (a colour dialog of a library the
+// modules call): answered from the script as soon as they are shown.
+class ScriptRunner::ForeignDialogs : public QObject {
+public:
+    explicit ForeignDialogs(ScriptRunner& runner) : m_runner(runner) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = event->type() == QEvent::Show ? qobject_cast<QDialog*>(watched) : nullptr;
+        if (dialog == nullptr || !dialog->isModal() || dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(dialog)) != nullptr)
+            return false;
+        QPointer<QDialog> shown(dialog);
+        QTimer::singleShot(0, dialog, [this, shown] {
+            m_runner.answer(
+                shown, [shown] { return shown.isNull() || !shown->isVisible(); }, [shown] { shown->reject(); });
+        });
+        return false;
+    }
+
+private:
+    ScriptRunner& m_runner;
+};
+
+ScriptRunner::~ScriptRunner() = default;
+
+ScriptRunner::ScriptRunner(HostFrame& frame, std::istream& script)
+    : m_frame(frame), m_script(script), m_foreignDialogs(std::make_unique<ForeignDialogs>(*this))
 {
     m_frame.setFileDialogs(false);
     acutSetPrintSink([this](const std::string& text) {
@@ -162,6 +225,8 @@ void ScriptRunner::act(const std::string& directive, const std::string& argument
             fail("unknown answer " + argument);
     } else if (directive == "screenshot") {
         savePicture(window, argument);
+    } else if (directive == "print") {
+        print(argument);
     } else if (directive == "dialog") {
         fail("no dialog is shown for: " + argument);
     } else {
@@ -169,14 +234,48 @@ void ScriptRunner::act(const std::string& directive, const std::string& argument
     }
 }
 
-bool ScriptRunner::actInDialog(CDialog& dialog, const std::string& argument)
+void ScriptRunner::print(const std::string& what)
+{
+    auto* window = qobject_cast<QMainWindow*>(m_frame.m_hWnd);
+    if (what == "menus") {
+        CMenu* bar = m_frame.GetMenu();
+        for (int position = 0; bar != nullptr && position < bar->GetMenuItemCount(); ++position) {
+            CString caption;
+            bar->GetMenuString(static_cast<UINT>(position), caption, MF_BYPOSITION);
+            CMenu* popup = bar->GetSubMenu(position);
+            acutPrintf("\n[menu] %d %s: %s", position, caption.GetString(),
+                       popup != nullptr ? menuItems(*popup).c_str() : "");
+        }
+    } else if (what == "toolbars") {
+        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+            std::string buttons;
+            for (QAction* action : bar->actions())
+                buttons += (buttons.empty() ? "" : " | ")
+                         + (action->isSeparator() ? std::string("-")
+                                                  : std::to_string(action->data().toUInt()) + " "
+                                                        + action->toolTip().toStdString());
+            acutPrintf("\n[toolbar] %s, %s, %s: %s", bar->windowTitle().toUtf8().constData(),
+                       bar->isHidden() ? "hidden" : "shown", areaName(window->toolBarArea(bar)), buttons.c_str());
+        }
+    } else if (what == "modules") {
+        std::string names;
+        for (const std::string& name : acrxDynamicLinker->loadedModules())
+            names += (names.empty() ? "" : ", ") + name;
+        acutPrintf("\n[modules] %s", names.c_str());
+    } else {
+        fail("nothing to print called " + what);
+    }
+}
+
+bool ScriptRunner::actInDialog(QWidget* dialog, const std::string& argument)
 {
     const auto [verb, rest] = splitWord(argument);
     const auto [idText, value] = splitWord(rest);
-    const int id = std::atoi(idText.c_str());
     if (verb == "screenshot")
-        return savePicture(dialog.m_hWnd, rest);
-    QWidget* control = mfc::ControlWidget(dialog, id);
+        return savePicture(dialog, rest);
+    const bool numbered = !idText.empty() && idText.find_first_not_of("-0123456789") == std::string::npos;
+    QWidget* control = numbered ? mfc::ControlWidget(*CWnd::FromHandle(dialog), std::atoi(idText.c_str()))
+                                : dialog->findChild<QWidget*>(QString::fromStdString(idText));
     if (control == nullptr) {
         fail("the dialog has no control " + idText);
         return false;
@@ -197,8 +296,12 @@ bool ScriptRunner::actInDialog(CDialog& dialog, const std::string& argument)
         if (button != nullptr && (verb == "click" || button->isChecked() != (value == "1")))
             button->click();
         else if (button == nullptr)
-            ::SendMessage(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), STN_CLICKED),
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(std::atoi(idText.c_str())), STN_CLICKED),
                           reinterpret_cast<LPARAM>(control));
+    } else if (verb == "print") {
+        CString text;
+        CWnd::FromHandle(control)->GetWindowText(text);
+        acutPrintf("\n[dialog] %s: %s", idText.c_str(), text.GetString());
     } else {
         fail("unknown dialog action " + verb);
         return false;
@@ -208,18 +311,29 @@ bool ScriptRunner::actInDialog(CDialog& dialog, const std::string& argument)
 
 void ScriptRunner::run(CDialog& dialog)
 {
-    while (!dialog.IsEnded()) {
+    answer(dialog.m_hWnd, [&dialog] { return dialog.IsEnded(); }, [&dialog] { dialog.EndDialog(IDCANCEL); });
+}
+
+void ScriptRunner::answer(QWidget* dialog, const std::function<bool()>& done, const std::function<void()>& cancel)
+{
+    while (!done()) {
         std::optional<std::string> line = nextLine();
         while (line && (line->empty() || (*line)[0] == '#'))
             line = nextLine();
         if (!line || line->rfind("!dialog ", 0) != 0) {
             m_pushedBack = line;
             fail("no answer for the dialog; it is cancelled");
-            dialog.EndDialog(IDCANCEL);
+            cancel();
             return;
         }
         actInDialog(dialog, line->substr(8));
     }
+}
+
+std::intptr_t ScriptRunner::execute(const win32::ShellRequest& request)
+{
+    acutPrintf("\n[shell] %s %s", request.verb.empty() ? "open" : request.verb.c_str(), request.file.c_str());
+    return 42;
 }
 
 int ScriptRunner::show(const win32::MessageBoxRequest& box)

@@ -26,6 +26,8 @@
 #include "cadhost/DemandLoader.h"
 #include "cadhost/HostFrame.h"
 
+#include "com/Activation.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 
@@ -276,6 +278,9 @@ int runApplication(int argc, char** argv, const std::vector<std::string>& files,
 
 int main(int argc, char** argv)
 {
+    // The host's thread takes part in COM for the modules, which create and
+    // call automation objects on it without joining COM themselves.
+    const com::ScopedApartment apartment;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::vector<std::string> searchPath = acrxDynamicLinker->searchPath();
     std::size_t extraFolders = 0;

@@ -10,6 +10,7 @@
 #include "win32/MessageBox.h"
 #include "win32/Resources.h"
 #include "win32/Seam.h"
+#include "win32/Shell.h"
 #include "win32/WinUser.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <vector>
 
 class QDialog;
+class QPainter;
 class QWidget;
 class CWnd;
 class CCmdTarget;
@@ -38,10 +40,11 @@ inline constexpr DWORD WS_DISABLED = 0x08000000;
 inline constexpr DWORD WS_MINIMIZE = 0x20000000;
 inline constexpr DWORD WS_TABSTOP = 0x00010000;
 inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
+// The button type, in the low four bits of a button's style.
+inline constexpr DWORD BS_TYPEMASK = 0x0000000F;
 inline constexpr DWORD BS_OWNERDRAW = 0x0000000B;
 
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
+// SW_HIDE and SW_SHOWNORMAL come with the shell (win32/Shell.h).
 inline constexpr int SW_SHOW = 5;
 
 // Control notifications, in the high word of WM_COMMAND's wParam.
@@ -61,6 +64,14 @@ class CPoint : public POINT {
 public:
     CPoint() = default;
     CPoint(LONG px, LONG py) { x = px, y = py; }
+};
+
+class CSize {
+public:
+    CSize() = default;
+    CSize(LONG width, LONG height) : cx(width), cy(height) {}
+    LONG cx = 0;
+    LONG cy = 0;
 };
 
 class CRect : public RECT {
@@ -105,7 +116,7 @@ protected:                                                                      
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
     const AFX_MSGMAP* theClass::GetThisMessageMap()                                                \
     {                                                                                              \
-        using ThisClass = theClass;                                                                \
+        using ThisClass [[maybe_unused]] = theClass;                                               \
         using TheBaseClass = baseClass;                                                            \
         static const AFX_MSGMAP_ENTRY entries[] = {
 
@@ -143,6 +154,7 @@ protected:                                                                      
      AFX_THUNK(self->memberFxn(reinterpret_cast<CCmdUI*>(lParam)); return 0)},
 #define ON_MESSAGE(message, memberFxn)                                                             \
     {message, 0, 0, 0, AFX_THUNK(return self->memberFxn(wParam, lParam))},
+#define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, AFX_THUNK(self->OnPaint(); return 0)},
 #define ON_WM_SETCURSOR()                                                                          \
     {WM_SETCURSOR, 0, 0, 0,                                                                        \
      AFX_THUNK(return self->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)),          \
@@ -259,6 +271,9 @@ public:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The default answer to WM_SETCURSOR: not handled, the window keeps its cursor.
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+
 protected:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual void PreSubclassWindow();
@@ -321,16 +336,175 @@ void AfxSetResourceHandle(HINSTANCE module);
 
 int AfxMessageBox(LPCTSTR text, UINT type = MB_OK);
 
+// ---- Drawing ---------------------------------------------------------------------
+using COLORREF = DWORD;
+constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
+{
+    return static_cast<COLORREF>(red) | static_cast<COLORREF>(green) << 8 | static_cast<COLORREF>(blue) << 16;
+}
+
+inline constexpr int COLOR_BTNFACE = 15;
+// The desktop's colour of that kind (the button face: the palette's button colour).
+COLORREF GetSysColor(int index);
+
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+inline constexpr UINT EDGE_SUNKEN = 0x000A;
+inline constexpr UINT BF_RECT = 0x000F;
+inline constexpr UINT DST_TEXT = 0x0001;
+inline constexpr UINT DST_PREFIXTEXT = 0x0002;
+inline constexpr UINT DSS_NORMAL = 0x0000;
+inline constexpr UINT DSS_DISABLED = 0x0020;
+
+struct DeviceContextTag;
+using HDC = DeviceContextTag*;
+
+// A device context: drawing on a window while it is painted, with the
+// platform's rules (right and bottom edges exclusive, text in the window's
+// font, an opaque or transparent text background).
+class CDC {
+public:
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+    virtual ~CDC();
+
+    HDC m_hDC = nullptr;
+    HDC GetSafeHdc() const { return m_hDC; }
+    static CDC* FromHandle(HDC dc);
+
+    void FillSolidRect(LPCRECT rect, COLORREF colour);
+    // A sunken edge of two pixels inside the rectangle's sides.
+    BOOL DrawEdge(LPRECT rect, UINT edge, UINT flags);
+    CSize GetTextExtent(const CString& text) const;
+    // TRANSPARENT or OPAQUE; the previous mode.
+    int SetBkMode(int mode);
+    COLORREF SetTextColor(COLORREF colour);
+    BOOL TextOut(int x, int y, const CString& text);
+    // Text at the point, in the size given (0, 0: the text's own), plain
+    // (DSS_NORMAL) or embossed in the disabled style (DSS_DISABLED); with
+    // DST_PREFIXTEXT, "&" marks the access key and "&&" stands for "&".
+    BOOL DrawState(CPoint point, CSize size, LPCTSTR text, UINT flags, BOOL prefixText = TRUE, int textLength = 0);
+
+    QPainter& Painter() const { return *m_painter; }
+
+protected:
+    CDC() : m_hDC(reinterpret_cast<HDC>(this)) {}
+    void AttachPainter(QPainter* painter) { m_painter = painter; }
+
+private:
+    QPainter* m_painter = nullptr;
+    int m_bkMode = OPAQUE;
+    COLORREF m_textColour = 0;
+};
+
+// Paints the window: made in its WM_PAINT handler, it draws on the window in
+// place of the window's own drawing. Made outside a paint, it draws nowhere
+// and asks for the window to be painted again.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* window);
+    ~CPaintDC() override;
+    CWnd* m_pWnd;
+
+private:
+    struct Surface;
+    std::unique_ptr<Surface> m_surface;
+};
+
+// What an owner-drawn control is asked to draw.
+inline constexpr UINT ODT_BUTTON = 4;
+inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
+inline constexpr UINT ODS_SELECTED = 0x0001; // a button held down
+inline constexpr UINT ODS_DISABLED = 0x0004;
+inline constexpr UINT ODS_FOCUS = 0x0010;
+
+struct DRAWITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = 0;
+    UINT itemState = 0;
+    HWND hwndItem = nullptr;
+    HDC hDC = nullptr;
+    RECT rcItem;
+    ULONG_PTR itemData = 0;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+
+class QImage;
+
+// A bitmap of the module's resources.
+class CBitmap {
+public:
+    CBitmap();
+    CBitmap(const CBitmap&) = delete;
+    CBitmap& operator=(const CBitmap&) = delete;
+    ~CBitmap();
+
+    // The bitmap resource of AfxGetResourceHandle's module.
+    BOOL LoadBitmap(UINT id);
+    BOOL DeleteObject();
+    // Null when nothing is loaded.
+    const QImage* Image() const { return m_image.get(); }
+
+private:
+    std::unique_ptr<QImage> m_image;
+};
+
+inline constexpr UINT ILC_MASK = 0x0001;
+inline constexpr UINT ILC_COLOR32 = 0x0020;
+inline constexpr UINT ILD_TRANSPARENT = 0x0001;
+
+// Images of one size. With ILC_MASK, the pixels of an added bitmap that have
+// the mask colour are transparent; drawing leaves what lies under them.
+class CImageList {
+public:
+    CImageList();
+    CImageList(const CImageList&) = delete;
+    CImageList& operator=(const CImageList&) = delete;
+    ~CImageList();
+
+    BOOL Create(int width, int height, UINT flags, int initial, int grow);
+    // Cuts the bitmap into images of the list's width, left to right (columns
+    // beyond the last whole image are dropped); the index of the first, or -1.
+    int Add(CBitmap* bitmap, COLORREF mask);
+    int GetImageCount() const;
+    BOOL Draw(CDC* dc, int image, POINT point, UINT style);
+
+private:
+    struct Images;
+    std::unique_ptr<Images> m_images;
+};
+
+// ---- Cursors ---------------------------------------------------------------------
+struct CursorTag;
+using HCURSOR = CursorTag*;
+
+// The hit-test code of WM_SETCURSOR's low lParam word: the mouse is over the client area.
+inline constexpr UINT HTCLIENT = 1;
+
+// The cursor resource of the module; null when it has none. Handles stay
+// valid for the rest of the process.
+HCURSOR LoadCursor(HINSTANCE module, LPCTSTR name);
+// Answering WM_SETCURSOR: the cursor the window under the mouse shows. The previous one.
+HCURSOR SetCursor(HCURSOR cursor);
+// The mouse position in screen coordinates.
+BOOL GetCursorPos(POINT* point);
+
 // ---- Controls -------------------------------------------------------------------
 class CStatic : public CWnd {
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
 };
 
+// A button with the owner-drawn style (BS_OWNERDRAW) draws itself through
+// DrawItem whenever it is painted.
 class CButton : public CWnd {
 public:
     int GetCheck() const;
     void SetCheck(int check);
+    virtual void DrawItem(LPDRAWITEMSTRUCT item);
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;

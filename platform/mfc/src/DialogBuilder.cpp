@@ -1,5 +1,6 @@
 #include "DialogBuilder.h"
 
+#include "Cursors.h"
 #include "WindowMap.h"
 
 #include "win32/WinUser.h"
@@ -57,6 +58,20 @@ private:
     QWidget* m_window;
     WORD m_doubleClick;
     bool m_reportClicks;
+};
+
+// Asks the windows under the mouse for its cursor whenever it comes over a control.
+class CursorReporter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter)
+            UpdateCursor(static_cast<QWidget*>(watched));
+        return false;
+    }
 };
 
 // "&Pick" shows as "Pick" in a label, "&&" as "&".
@@ -214,6 +229,8 @@ QSize dialogBaseUnits(const QFont& font)
 void buildControls(const DialogTemplate& dialog, QWidget* window, HINSTANCE module)
 {
     const QSize base = dialogBaseUnits(window->font());
+    auto* cursors = new CursorReporter(window);
+    window->installEventFilter(cursors);
     for (const Control& control : dialog.controls) {
         QWidget* widget = makeControl(control, window, module);
         widget->setProperty(kControlIdProperty, control.id == Control::kStatic ? -1 : static_cast<int>(control.id));
@@ -227,6 +244,7 @@ void buildControls(const DialogTemplate& dialog, QWidget* window, HINSTANCE modu
         if ((clicks && (control.flags & Control::Notify) != 0) || control.kind == Kind::Button
             || control.kind == Kind::DefaultButton)
             widget->installEventFilter(new ClickReporter(window, clicks ? STN_DBLCLK : BN_DOUBLECLICKED, clicks));
+        widget->installEventFilter(cursors);
         widget->setEnabled((control.flags & Control::Disabled) == 0);
         widget->setVisible((control.flags & Control::Hidden) == 0);
     }

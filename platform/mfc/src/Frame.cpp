@@ -149,6 +149,7 @@ BOOL CToolBar::LoadToolBar(UINT id)
         QAction* action = bar->addAction(images.copy(image++ * layout->buttonWidth, 0, layout->buttonWidth,
                                                      layout->buttonHeight),
                                          tip);
+        action->setToolTip(tip); // as written: Qt's own would drop a trailing "..."
         action->setStatusTip(prompt);
         action->setData(command);
         QObject::connect(action, &QAction::triggered, bar, [this, command, bar] {

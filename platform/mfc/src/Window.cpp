@@ -1,10 +1,12 @@
 #include "afxwin.h"
 
+#include "Painting.h"
 #include "WindowMap.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,6 +45,25 @@ HINSTANCE& resourceHandle()
 
 QWidget* widgetOf(const CWnd* window) { return window != nullptr ? window->m_hWnd : nullptr; }
 
+// Hands the paint events of attached widgets to their windows.
+class PaintFilter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        CWnd* window = CWnd::FromHandlePermanent(widget);
+        return window != nullptr && mfc::PaintWindow(*window, widget);
+    }
+};
+
+QObject* paintFilter()
+{
+    static QObject* filter = new PaintFilter; // lives as long as the process
+    return filter;
+}
+
 } // namespace
 
 struct CWndAccess {
@@ -61,6 +82,7 @@ void attachWindow(CWnd* window, QWidget* widget)
     all.temporary.erase(widget);
     all.permanent[widget] = window;
     window->m_hWnd = widget;
+    widget->installEventFilter(paintFilter());
     all.forgetting[widget] = QObject::connect(widget, &QObject::destroyed, [widget] {
         auto& table = tables().permanent;
         tables().forgetting.erase(widget);
@@ -521,6 +543,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT CWnd::DefWindowProc(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return 0; }
+
+BOOL CWnd::OnSetCursor(CWnd* /*window*/, UINT /*hitTest*/, UINT /*message*/) { return FALSE; }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM /*lParam*/)
 {

@@ -61,6 +61,26 @@ public:
         return record(9, Format("initialColor %.6x", value));
     }
 
+    HRESULT LaunchDialog(LONG* selected, OLE_COLOR* colour, OLE_COLOR initial) override
+    {
+        if (const HRESULT failed = record(1, Format("LaunchDialog %.6x", initial)))
+            return failed;
+        *selected = script().accept ? 1 : 0;
+        if (script().accept)
+            *colour = script().chosen;
+        return S_OK;
+    }
+
+    HRESULT get_krvString(BSTR* value) override
+    {
+        if (const HRESULT failed = record(11, "krvString"))
+            return failed;
+        *value = CComBSTR(script().krvCode).Detach();
+        return S_OK;
+    }
+
+    HRESULT QuickGetKRVCode() override { return record(15, "QuickGetKRVCode"); }
+
 private:
     // Records the call; the failure the script asks of this member, or 0.
     HRESULT record(DISPID id, const std::string& call)

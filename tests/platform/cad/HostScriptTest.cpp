@@ -2,7 +2,7 @@
 // prompts answered by typing and by clicks, the module's menu and toolbar,
 // the typed-command message, document messages, dialogs answered by the
 // script, the current space, demand loading, and drawings that are never lost.
-#include "TempFolder.h"
+#include "HostScript.h"
 
 #include <gtest/gtest.h>
 
@@ -21,41 +21,11 @@ struct Expected {
 
 void PrintTo(const Expected& expected, std::ostream* out) { *out << expected.name; }
 
-class HostScript {
-public:
-    // Runs the script with the test application's folder as module folder
-    // and the registry in the temporary folder; the output of the command line.
-    std::string run(const std::string& script) const
-    {
-        const auto file = m_folder.write("script.scr", script);
-        const std::string command = "env TAVRIN_REGISTRY_DIR='" + m_folder.file("registry") + "' XDG_RUNTIME_DIR='"
-                                  + m_folder.path().string() + "' QT_QPA_PLATFORM=offscreen '" CADHOST_PATH "' -m '"
-                                    CADTEST_APP_DIR "' --script '" + file.string() + "' 2>&1";
-        std::string output;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::array<char, 4096> buffer{};
-        while (pipe != nullptr && std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-            output += buffer.data();
-        if (pipe != nullptr)
-            m_status = ::pclose(pipe);
-        return output;
-    }
-    const TempFolder& folder() const { return m_folder; }
-    int status() const { return m_status; }
-
-private:
-    TempFolder m_folder;
-    mutable int m_status = -1;
-};
+HostScript makeHost() { return HostScript(CADHOST_PATH, {CADTEST_APP_DIR}); }
 
 void expectInOrder(const std::string& output, const std::vector<const char*>& fragments)
 {
-    std::size_t from = 0;
-    for (const char* fragment : fragments) {
-        const std::size_t at = output.find(fragment, from);
-        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << fragment << "\n--- output:\n" << output;
-        from = at + std::string(fragment).size();
-    }
+    EXPECT_TRUE(InOrder(output, std::vector<std::string>(fragments.begin(), fragments.end())));
 }
 
 const std::string kLoad = "APPLOAD\ncadtestapp.arx\nNEW\n";
@@ -101,7 +71,7 @@ class HostScriptCase : public testing::TestWithParam<Expected> {};
 
 TEST_P(HostScriptCase, Runs)
 {
-    const HostScript host;
+    const HostScript host = makeHost();
     const std::string output = host.run(kLoad + GetParam().script);
     expectInOrder(output, GetParam().inOrder);
     EXPECT_EQ(host.status(), 0) << output;
@@ -112,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, HostScriptCase, testing::ValuesIn(scripts),
 
 TEST(HostScript, DrawingsSurviveSavingAsDxfAndDwg)
 {
-    const HostScript host;
+    const HostScript host = makeHost();
     const std::string dxf = host.folder().file("saved.dxf");
     const std::string dwg = host.folder().file("saved.dwg");
     const std::string output =
@@ -124,7 +94,7 @@ TEST(HostScript, DrawingsSurviveSavingAsDxfAndDwg)
 
 TEST(HostScript, ACommandOfARegisteredModuleLoadsIt)
 {
-    const HostScript host;
+    const HostScript host = makeHost();
     host.run(kLoad);
     const std::string output = host.run("NEW\n_PICKPOINT\n5,6\n");
     expectInOrder(output, {"[point] 5,6"});

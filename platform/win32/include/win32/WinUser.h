@@ -15,6 +15,7 @@ using ULONG_PTR = std::uintptr_t;
 using UINT_PTR = std::uintptr_t;
 using PVOID = void*;
 
+inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
 inline constexpr UINT WM_COPYDATA = 0x004A;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
@@ -28,6 +29,7 @@ inline constexpr UINT WM_USER = 0x0400;
 constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>(low) | static_cast<WPARAM>(high) << 16; }
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) { return static_cast<LPARAM>(MAKEWPARAM(low, high)); }
 
 struct POINT {
     LONG x = 0;

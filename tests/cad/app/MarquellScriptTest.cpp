@@ -1,0 +1,179 @@
+// Marquell.arx loaded into cadhost as a user loads it, with the real
+// Tavrin.so registered in the host's registry: the object module started
+// first, the menu and toolbar and the commands they type, SPECTB, the menu
+// following the drawings, the help page, SPECCOLOR, demand loading and the
+// registry entries that outlive the module.
+#include "ComServer.h"
+#include "HostScript.h"
+#include "ScopedEnvironment.h"
+
+#include "win32/Registry.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const std::string kLoad = "APPLOAD\nMarquell.arx\nNEW\n";
+const std::string kMenu =
+    "[menu] 7 KRV C&ommands: 32794 Show KRV Toolbar (checked) | - | 266 Insert &Surface Specification Object... | "
+    "269 Insert &Plan View Specification Object... | 267 &Edit Specification Object... | - | "
+    "268 Inspect Specification Object &Details... | 271 Preview Specification Colors ... | - | "
+    "272 Launch Velmora Color Picker Dialog ... | - | 270 Generate MS&Word Specification Report | - | "
+    "32793 Tavrin Help ...";
+const std::string kToolbarButtons =
+    "269 Insert a Plan View Specification Object | 266 Insert a Surface Specification Object | - | "
+    "267 Edit a specification object | 268 View specification object details  | 271 Preview specified colors  | - | "
+    "270 Generate a Microsoft Word Specification report  | - | 272 Launch Tavrin color picker ... | "
+    "32793 Open Tavrin Help...";
+
+// The host with the module's folders, Tavrin.so registered in its registry.
+class Marquell : public ::testing::Test {
+protected:
+    // Without the object module, the host finds a file of that name that is no module first.
+    explicit Marquell(bool brokenObjectModule = false) : host_(CADHOST_PATH, folders(brokenObjectModule))
+    {
+        const ScopedEnvironment registry("TAVRIN_REGISTRY_DIR", host_.registryFolder().c_str());
+        registered_ = RegisterServer(TAVRIN_LIBRARY_PATH);
+    }
+
+    void SetUp() override { ASSERT_TRUE(registered_); }
+
+    std::string run(const std::string& script) { return host_.run(script); }
+
+    std::vector<std::string> folders(bool brokenObjectModule)
+    {
+        if (!brokenObjectModule)
+            return {MARQUELL_DIR, TREVALON_DIR};
+        broken_.write("Trevalon.dbx", "not a module");
+        return {broken_.path().string(), MARQUELL_DIR, TREVALON_DIR};
+    }
+
+    // The text of a hive of the host's registry.
+    std::string hive(const char* name) const
+    {
+        std::ifstream file(std::filesystem::path(host_.registryFolder()) / name);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    TempFolder broken_;
+    HostScript host_;
+    ::testing::AssertionResult registered_ = ::testing::AssertionFailure();
+};
+
+TEST_F(Marquell, LoadingStartsTheObjectModuleAndPutsUpTheMenuAndToolbar)
+{
+    const std::string output = run(kLoad + "!print modules\n!print menus\n!print toolbars\n");
+    EXPECT_TRUE(InOrder(output, {"[modules] Marquell.arx, Trevalon.dbx", "[menu] 6 &Window", kMenu, "[menu] 8 &Help",
+                                 "[toolbar] KRV Commands, shown, top: " + kToolbarButtons}));
+    EXPECT_EQ(host_.status(), 0) << output;
+}
+
+TEST_F(Marquell, TheMenuAndTheToolbarTypeTheCommands)
+{
+    const std::string output =
+        run(kLoad + "!menu 266\n!menu 269\n!menu 267\n!menu 268\n!menu 271\n!menu 270\n!menu 272\n!dialog click btnCancel\n"
+                    "!toolbar 269\n!toolbar 266\n!toolbar 267\n!toolbar 268\n!toolbar 271\n!toolbar 270\n!toolbar 272\n"
+                    "!dialog click btnCancel\n");
+    std::vector<std::string> expected;
+    for (const auto& round : {std::vector<const char*>{"SPECSURFACE", "SPECPLAN", "SPECEDIT", "SPECDETAILS", "SPECPREVIEW",
+                                                       "SPECREPORT"},
+                              std::vector<const char*>{"SPECPLAN", "SPECSURFACE", "SPECEDIT", "SPECDETAILS", "SPECPREVIEW",
+                                                       "SPECREPORT"}}) {
+        for (const char* command : round) {
+            expected.push_back(std::string("Command: _") + command);
+            expected.push_back(std::string(command) + " is not available yet.");
+        }
+        expected.push_back("Command: _SPECCOLOR");
+    }
+    EXPECT_TRUE(InOrder(output, expected));
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
+}
+
+TEST_F(Marquell, SpectbHidesAndShowsTheToolbarWithTheCheckMark)
+{
+    const std::string output =
+        run(kLoad + "SPECTB\n!print toolbars\n!print menus\n!menu 32794\n!print toolbars\n!print menus\n");
+    EXPECT_TRUE(InOrder(output, {"[toolbar] KRV Commands, hidden", "[menu] 7 KRV C&ommands: 32794 Show KRV Toolbar | -",
+                                 "[toolbar] KRV Commands, shown", kMenu}));
+}
+
+TEST_F(Marquell, TheMenuGoesWithTheLastDrawingAndComesBackOnce)
+{
+    const std::string output = run(kLoad + "NEW\nCLOSE\n!print menus\nCLOSE\n!print menus\nNEW\nNEW\n!print menus\n");
+    EXPECT_TRUE(InOrder(output, {kMenu, "[menu] 7 &Help", kMenu, "[menu] 8 &Help"}));
+    EXPECT_EQ(output.find("[menu] 9"), std::string::npos) << output;
+}
+
+TEST_F(Marquell, TheHelpPageIsTheColourAssistantsGuide)
+{
+    std::string output = run(kLoad + "SPECHELP\n!toolbar 32793\n!menu 32793\n");
+    const std::string besideModule = "[shell] open " MARQUELL_DIR "/TavrinUserGuide/index.html";
+    EXPECT_TRUE(InOrder(output, {besideModule, besideModule, besideModule}));
+    {
+        const ScopedEnvironment registry("TAVRIN_REGISTRY_DIR", host_.registryFolder().c_str());
+        TRegistry options(KEY_WRITE);
+        options.SetRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(options.OpenKey("Software\\Velmora\\Tavrin\\Photoshop\\Options", true));
+        options.WriteString("HelpPath", "/opt/tavrin/help");
+    }
+    output = run("NEW\nSPECHELP\n");
+    EXPECT_TRUE(InOrder(output, {"[shell] open /opt/tavrin/help/TavrinUserGuide/index.html"}));
+}
+
+// The KRV number the library gives a colour.
+std::string codeOf(int colour)
+{
+    void* library = ::dlopen(TAVRIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    const auto encode = reinterpret_cast<bool (*)(const int*, char*)>(::dlsym(library, "_GetKRVCode"));
+    char code[15] = "";
+    encode(&colour, code);
+    ::dlclose(library);
+    return code;
+}
+
+TEST_F(Marquell, SpecColorOpensTheColourDialogAtItsColourAndChangesNothing)
+{
+    const std::string output = run(kLoad + "SPECCOLOR\n!dialog print krvMaskEdit\n!dialog set krvMaskEdit " + codeOf(0xC0C0C0)
+                                   + "\n!dialog click btnRefresh\n!dialog click btnOK\nCLOSE\n");
+    EXPECT_TRUE(InOrder(output, {"[dialog] krvMaskEdit: " + codeOf(0xFFAE1A), "Command: CLOSE"}));
+    EXPECT_EQ(output.find("Save changes"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
+}
+
+TEST_F(Marquell, TheEntriesOutliveTheModuleAndLoadItAtTheNextStart)
+{
+    host_.runVerbs("load Marquell.arx unload Marquell.arx");
+    EXPECT_EQ(host_.status(), 0);
+    // Key names keep the case they were first written in (Software or SOFTWARE).
+    std::string machine = hive("HKEY_LOCAL_MACHINE.reg");
+    std::transform(machine.begin(), machine.end(), machine.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* entry : {"\\applications\\marquell]", "\\software\\marquell\\commands]", "\"spectb\"=\"spectb\"",
+                              "\\software\\marquell\\groups]", "\"vlmr\"=\"vlmr\"", "\"marquell\"=\"marquell\"",
+                              "marquell.arx\""})
+        EXPECT_NE(machine.find(entry), std::string::npos) << entry << "\n" << machine;
+    const std::string output = run("!print modules\nNEW\nSPECTB\n!print toolbars\n");
+    EXPECT_TRUE(InOrder(output, {"[modules] ", "Marquell.arx", "[toolbar] KRV Commands, hidden"}));
+}
+
+class WithoutTheObjectModule : public Marquell {
+protected:
+    WithoutTheObjectModule() : Marquell(true) {}
+};
+
+TEST_F(WithoutTheObjectModule, TheModuleSaysSoAndIsUnloaded)
+{
+    const std::string output = run(kLoad + "!print menus\n!print modules\nSPECTB\n");
+    EXPECT_TRUE(InOrder(output, {"Unable to load Trevalon.dbx. Unloading this application...",
+                                 "Marquell.arx failed to initialise and was unloaded.", "[menu] 7 &Help",
+                                 "Unknown command \"SPECTB\""}));
+    EXPECT_EQ(output.find("[modules] Marquell.arx"), std::string::npos) << output;
+}
+
+} // namespace

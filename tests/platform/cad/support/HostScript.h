@@ -1,0 +1,72 @@
+// cadhost run by a test: a script in script mode (or verbs), with the
+// registry, settings and named mutexes in a temporary folder of the test's
+// own and the offscreen platform; the command line's output and the status.
+#pragma once
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class HostScript {
+public:
+    // The host looks for modules in the folders, in order, before its own.
+    HostScript(std::string host, std::vector<std::string> moduleFolders)
+        : m_host(std::move(host)), m_moduleFolders(std::move(moduleFolders))
+    {
+    }
+
+    std::string run(const std::string& script) const
+    {
+        const auto file = m_folder.write("script.scr", script);
+        return runHost("--script '" + file.string() + "'");
+    }
+    // The host's verbs (load, unload, new, open, save, ...) instead of a script.
+    std::string runVerbs(const std::string& verbs) const { return runHost(verbs); }
+
+    const TempFolder& folder() const { return m_folder; }
+    std::string registryFolder() const { return m_folder.file("registry"); }
+    int status() const { return m_status; }
+
+private:
+    std::string runHost(const std::string& arguments) const
+    {
+        std::string command = "env TAVRIN_REGISTRY_DIR='" + registryFolder() + "' TAVRIN_CONFIG_DIR='"
+                            + m_folder.file("config") + "' XDG_RUNTIME_DIR='" + m_folder.path().string()
+                            + "' QT_QPA_PLATFORM=offscreen '" + m_host + "'";
+        for (const std::string& folder : m_moduleFolders)
+            command += " -m '" + folder + "'";
+        command += " " + arguments + " 2>&1";
+        std::string output;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::array<char, 4096> buffer{};
+        while (pipe != nullptr && std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
+            output += buffer.data();
+        if (pipe != nullptr)
+            m_status = ::pclose(pipe);
+        return output;
+    }
+
+    std::string m_host;
+    std::vector<std::string> m_moduleFolders;
+    TempFolder m_folder;
+    mutable int m_status = -1;
+};
+
+// Fails unless the fragments stand in the output in this order.
+inline ::testing::AssertionResult InOrder(const std::string& output, const std::vector<std::string>& fragments)
+{
+    std::size_t from = 0;
+    for (const std::string& fragment : fragments) {
+        const std::size_t at = output.find(fragment, from);
+        if (at == std::string::npos)
+            return ::testing::AssertionFailure() << "missing, or out of order: " << fragment << "\n--- output:\n"
+                                                 << output;
+        from = at + fragment.size();
+    }
+    return ::testing::AssertionSuccess();
+}
