@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -260,6 +261,12 @@ void TDBGrid::applyOptions()
     const bool rows = options_ & (dgMultiSelect | dgRowSelect);
     setSelectionBehavior(rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setSelectionMode((options_ & dgMultiSelect) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    const QPalette standard = QApplication::palette(this);
+    QPalette colours = palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role,
+                         standard.color((options_ & dgAlwaysShowSelection) ? QPalette::Active : QPalette::Inactive, role));
+    setPalette(colours);
 }
 
 void TDBGrid::rebuildColumns()

@@ -70,6 +70,9 @@ TEST_F(DataControlsTest, TheGridShowsItsColumnsAndFollowsTheCurrentRow)
     TDBGrid all;
     all.SetDataSource(&source);
     EXPECT_EQ(all.model()->columnCount(), 2) << "without columns, every visible field";
+    all.SetOptions(dgAlwaysShowSelection);
+    EXPECT_EQ(all.palette().color(QPalette::Inactive, QPalette::Highlight), all.palette().color(QPalette::Active, QPalette::Highlight))
+        << "the selection shows without the focus";
 }
 
 TEST_F(DataControlsTest, EditingACellEditsTheRowAndMovingPostsIt)

@@ -27,6 +27,7 @@ enum TDBGridOption : unsigned {
     dgConfirmDelete = 1 << 4,   // Ctrl+Delete asks "Delete record?" first
     dgMultiSelect = 1 << 5,
     dgRowSelect = 1 << 6,
+    dgAlwaysShowSelection = 1 << 7, // the selection keeps its focused colours while the grid has no focus
 };
 
 enum class TColumnButtonStyle { cbsAuto, cbsEllipsis };
