@@ -107,7 +107,7 @@ void TfrmPalette::createComponents()
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetOptions(dgIndicator | dgMultiSelect);
+    DBGrid1->SetOptions(dgIndicator | dgMultiSelect | dgAlwaysShowSelection);
     DBGrid1->SetColumns({{"KRV", "Color", 138}});
     QFont gridFont = DBGrid1->font();
     gridFont.setPixelSize(16);
