@@ -4,6 +4,8 @@
 #include "CommandToolbar.h"
 #include "HelpPage.h"
 #include "PendingCommands.h"
+#include "PlanCommands.h"
+#include "SurfaceCommands.h"
 
 #include <algorithm>
 #include <array>

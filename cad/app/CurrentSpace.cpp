@@ -11,6 +11,25 @@ const char* CurrentSpaceName(AcDbDatabase& database)
     return acedGetCurViewportObjectId() == database.paperSpaceVportId() ? ACDB_PAPER_SPACE : ACDB_MODEL_SPACE;
 }
 
+CurrentSpaceRecord::CurrentSpaceRecord()
+{
+    AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    if (database == nullptr || database->getBlockTable(m_table, AcDb::kForRead) != Acad::eOk) {
+        m_table = nullptr;
+        return;
+    }
+    if (m_table->getAt(CurrentSpaceName(*database), m_record, AcDb::kForRead) != Acad::eOk)
+        m_record = nullptr;
+}
+
+CurrentSpaceRecord::~CurrentSpaceRecord()
+{
+    if (m_record != nullptr)
+        m_record->close();
+    if (m_table != nullptr)
+        m_table->close();
+}
+
 bool CurrentSpaceIterator(AcDbBlockTableRecordIterator*& iterator)
 {
     iterator = nullptr;

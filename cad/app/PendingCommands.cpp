@@ -8,9 +8,5 @@ void notAvailableYet(const char* command) { acutPrintf("\n%s is not available ye
 
 } // namespace
 
-void SpecSurface() { notAvailableYet("SPECSURFACE"); }
-void SpecEdit() { notAvailableYet("SPECEDIT"); }
-void SpecDetails() { notAvailableYet("SPECDETAILS"); }
-void SpecPlan() { notAvailableYet("SPECPLAN"); }
 void SpecReport() { notAvailableYet("SPECREPORT"); }
 void SpecPreview() { notAvailableYet("SPECPREVIEW"); }

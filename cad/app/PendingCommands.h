@@ -1,10 +1,5 @@
-// The finish commands: placing, editing, inspecting, previewing and
-// reporting finishes in the drawing.
+// The finish commands still to come: previewing and reporting finishes.
 #pragma once
 
-void SpecSurface();
-void SpecEdit();
-void SpecDetails();
-void SpecPlan();
 void SpecReport();
 void SpecPreview();

@@ -8,11 +8,25 @@
 
 #include "win32/Shell.h"
 
+#include <ctime>
+
 namespace {
 
 constexpr UINT kLogoBitmap = 284;
 constexpr UINT kHandCursor = 273;
 constexpr COLORREF kLogoBackground = RGB(212, 208, 200);
+constexpr int IDC_SWATCH = 237;
+constexpr int IDC_INVALID_KRV = 238;
+
+CRect swatchArea(const CWnd& window)
+{
+    CRect area;
+    if (const CWnd* swatch = window.GetDlgItem(IDC_SWATCH)) {
+        swatch->GetWindowRect(&area);
+        window.ScreenToClient(&area);
+    }
+    return area;
+}
 
 } // namespace
 
@@ -100,4 +114,47 @@ bool SetLogoCursor(const CWnd& dialog)
         return false;
     SetCursor(LoadCursor(ModuleInstance(), MAKEINTRESOURCE(kHandCursor)));
     return true;
+}
+
+// ---- The swatch area and the date stamp ----------------------------------------------
+
+bool StoreSwatchColor(CWnd& window, COLORREF colour, COLORREF& stored)
+{
+    const bool valid = IsColour(colour);
+    stored = valid ? colour : kNoColour;
+    const CRect area = swatchArea(window);
+    window.InvalidateRect(&area, TRUE);
+    return valid;
+}
+
+void PaintSwatch(CWnd& window, COLORREF colour)
+{
+    CPaintDC dc(&window);
+    dc.SetBkMode(TRANSPARENT);
+    const CRect area = swatchArea(window);
+    CWnd* invalid = window.GetDlgItem(IDC_INVALID_KRV);
+    if (IsColour(colour)) {
+        if (invalid != nullptr)
+            invalid->ShowWindow(SW_HIDE);
+        dc.FillSolidRect(&area, colour);
+    } else if (invalid != nullptr) {
+        invalid->ShowWindow(SW_SHOW);
+    }
+}
+
+COLORREF SwatchColorOf(const CWnd& window, int krvEditId)
+{
+    char typed[32] = "";
+    window.GetDlgItemText(krvEditId, typed, sizeof typed);
+    return KrvCodeIsValid(typed) ? KrvCodeToColor(typed) : kNoColour;
+}
+
+void StampDate(CWnd& window, int descriptionId)
+{
+    char description[2000] = "";
+    window.GetDlgItemText(descriptionId, description, sizeof description);
+    char date[16] = "";
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%m/%d/%y", std::localtime(&now));
+    window.SetDlgItemText(descriptionId, (std::string(description) + "\r\nDate Specified: " + date + " \r\n").c_str());
 }

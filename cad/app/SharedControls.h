@@ -39,6 +39,18 @@ private:
 
 inline constexpr int IDC_LOGO = 240;
 
+// The swatch area of a finish dialog or page: frame 237 filled with the
+// colour, or label 238 ("Invalid KRV") shown in its place.
+// Stores a colour below 0x1000000 (true) or no colour (false), and asks for the area to be repainted.
+bool StoreSwatchColor(CWnd& window, COLORREF colour, COLORREF& stored);
+// Paints the area from the window's WM_PAINT handler.
+void PaintSwatch(CWnd& window, COLORREF colour);
+// The swatch colour of the KRV edit's code: no colour for a code the library does not accept.
+COLORREF SwatchColorOf(const CWnd& window, int krvEditId);
+
+// The date stamp: "\r\nDate Specified: MM/DD/YY \r\n" after the description.
+void StampDate(CWnd& window, int descriptionId);
+
 // The logo's click: the shell opens the product's web address.
 void OnLogoClicked();
 // The dialogs' WM_SETCURSOR: the hand cursor while the mouse is over the

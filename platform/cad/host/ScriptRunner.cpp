@@ -96,6 +96,22 @@ std::string menuItems(CMenu& menu)
     return items;
 }
 
+// The dialog's control of that identifier: one that shows when the dialog
+// does (on the page shown, of several pages with the same controls) first.
+QWidget* controlOf(QWidget* dialog, int id)
+{
+    QWidget* hidden = nullptr;
+    for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        if (CWnd::FromHandle(child)->GetDlgCtrlID() != id)
+            continue;
+        if (child->isVisibleTo(dialog))
+            return child;
+        if (hidden == nullptr)
+            hidden = child;
+    }
+    return hidden;
+}
+
 const char* areaName(Qt::ToolBarArea area)
 {
     switch (area) {
@@ -274,7 +290,7 @@ bool ScriptRunner::actInDialog(QWidget* dialog, const std::string& argument)
     if (verb == "screenshot")
         return savePicture(dialog, rest);
     const bool numbered = !idText.empty() && idText.find_first_not_of("-0123456789") == std::string::npos;
-    QWidget* control = numbered ? mfc::ControlWidget(*CWnd::FromHandle(dialog), std::atoi(idText.c_str()))
+    QWidget* control = numbered ? controlOf(dialog, std::atoi(idText.c_str()))
                                 : dialog->findChild<QWidget*>(QString::fromStdString(idText));
     if (control == nullptr) {
         fail("the dialog has no control " + idText);
@@ -301,7 +317,7 @@ bool ScriptRunner::actInDialog(QWidget* dialog, const std::string& argument)
     } else if (verb == "print") {
         CString text;
         CWnd::FromHandle(control)->GetWindowText(text);
-        acutPrintf("\n[dialog] %s: %s", idText.c_str(), text.GetString());
+        acutPrintf("\n[dialog] %s: %s%s", idText.c_str(), text.GetString(), control->isEnabled() ? "" : " (disabled)");
     } else {
         fail("unknown dialog action " + verb);
         return false;

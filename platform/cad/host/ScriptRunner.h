@@ -11,7 +11,8 @@
 //                          works in the dialog being shown (a module's dialog, or any
 //                          other modal dialog, such as a colour dialog); any other line
 //                          cancels it. ID is a control's identifier, or the object name
-//                          of a widget of a dialog that has no identifiers
+//                          of a widget of a dialog that has no identifiers; "print" writes
+//                          the control's text, and "(disabled)" when it is
 //   !print menus | toolbars | modules
 //                          prints the menu bar's pop-ups with their items, the toolbars
 //                          with their buttons, or the modules loaded

@@ -323,7 +323,7 @@ void CWnd::SetWindowText(LPCTSTR text)
     if (auto* line = qobject_cast<QLineEdit*>(widget))
         line->setText(value);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
-        plain->setPlainText(value);
+        plain->setPlainText(QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n"))); // as GetWindowText gives it
     else if (auto* label = qobject_cast<QLabel*>(widget))
         label->setText(value);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))

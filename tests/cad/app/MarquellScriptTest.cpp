@@ -3,22 +3,14 @@
 // first, the menu and toolbar and the commands they type, SPECTB, the menu
 // following the drawings, the help page, SPECCOLOR, demand loading and the
 // registry entries that outlive the module.
-#include "ComServer.h"
-#include "HostScript.h"
-#include "ScopedEnvironment.h"
+#include "MarquellHost.h"
 
 #include "win32/Registry.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
-const std::string kLoad = "APPLOAD\nMarquell.arx\nNEW\n";
 const std::string kMenu =
     "[menu] 7 KRV C&ommands: 32794 Show KRV Toolbar (checked) | - | 266 Insert &Surface Specification Object... | "
     "269 Insert &Plan View Specification Object... | 267 &Edit Specification Object... | - | "
@@ -31,42 +23,6 @@ const std::string kToolbarButtons =
     "270 Generate a Microsoft Word Specification report  | - | 272 Launch Tavrin color picker ... | "
     "32793 Open Tavrin Help...";
 
-// The host with the module's folders, Tavrin.so registered in its registry.
-class Marquell : public ::testing::Test {
-protected:
-    // Without the object module, the host finds a file of that name that is no module first.
-    explicit Marquell(bool brokenObjectModule = false) : host_(CADHOST_PATH, folders(brokenObjectModule))
-    {
-        const ScopedEnvironment registry("TAVRIN_REGISTRY_DIR", host_.registryFolder().c_str());
-        registered_ = RegisterServer(TAVRIN_LIBRARY_PATH);
-    }
-
-    void SetUp() override { ASSERT_TRUE(registered_); }
-
-    std::string run(const std::string& script) { return host_.run(script); }
-
-    std::vector<std::string> folders(bool brokenObjectModule)
-    {
-        if (!brokenObjectModule)
-            return {MARQUELL_DIR, TREVALON_DIR};
-        broken_.write("Trevalon.dbx", "not a module");
-        return {broken_.path().string(), MARQUELL_DIR, TREVALON_DIR};
-    }
-
-    // The text of a hive of the host's registry.
-    std::string hive(const char* name) const
-    {
-        std::ifstream file(std::filesystem::path(host_.registryFolder()) / name);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    TempFolder broken_;
-    HostScript host_;
-    ::testing::AssertionResult registered_ = ::testing::AssertionFailure();
-};
-
 TEST_F(Marquell, LoadingStartsTheObjectModuleAndPutsUpTheMenuAndToolbar)
 {
     const std::string output = run(kLoad + "!print modules\n!print menus\n!print toolbars\n");
@@ -77,21 +33,18 @@ TEST_F(Marquell, LoadingStartsTheObjectModuleAndPutsUpTheMenuAndToolbar)
 
 TEST_F(Marquell, TheMenuAndTheToolbarTypeTheCommands)
 {
+    // Each typed command starts after the escapes that cancel the prompt of the one before.
     const std::string output =
         run(kLoad + "!menu 266\n!menu 269\n!menu 267\n!menu 268\n!menu 271\n!menu 270\n!menu 272\n!dialog click btnCancel\n"
                     "!toolbar 269\n!toolbar 266\n!toolbar 267\n!toolbar 268\n!toolbar 271\n!toolbar 270\n!toolbar 272\n"
                     "!dialog click btnCancel\n");
     std::vector<std::string> expected;
     for (const auto& round : {std::vector<const char*>{"SPECSURFACE", "SPECPLAN", "SPECEDIT", "SPECDETAILS", "SPECPREVIEW",
-                                                       "SPECREPORT"},
+                                                       "SPECREPORT", "SPECCOLOR"},
                               std::vector<const char*>{"SPECPLAN", "SPECSURFACE", "SPECEDIT", "SPECDETAILS", "SPECPREVIEW",
-                                                       "SPECREPORT"}}) {
-        for (const char* command : round) {
+                                                       "SPECREPORT", "SPECCOLOR"}})
+        for (const char* command : round)
             expected.push_back(std::string("Command: _") + command);
-            expected.push_back(std::string(command) + " is not available yet.");
-        }
-        expected.push_back("Command: _SPECCOLOR");
-    }
     EXPECT_TRUE(InOrder(output, expected));
     EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
 }
@@ -125,17 +78,6 @@ TEST_F(Marquell, TheHelpPageIsTheColourAssistantsGuide)
     }
     output = run("NEW\nSPECHELP\n");
     EXPECT_TRUE(InOrder(output, {"[shell] open /opt/tavrin/help/TavrinUserGuide/index.html"}));
-}
-
-// The KRV number the library gives a colour.
-std::string codeOf(int colour)
-{
-    void* library = ::dlopen(TAVRIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    const auto encode = reinterpret_cast<bool (*)(const int*, char*)>(::dlsym(library, "_GetKRVCode"));
-    char code[15] = "";
-    encode(&colour, code);
-    ::dlclose(library);
-    return code;
 }
 
 TEST_F(Marquell, SpecColorOpensTheColourDialogAtItsColourAndChangesNothing)

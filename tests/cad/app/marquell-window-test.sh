@@ -1,32 +1,62 @@
 #!/usr/bin/env bash
 # The host's window under a virtual display with Marquell loaded as a user
-# loads it: its menu and toolbar, a toolbar button that types its command,
-# and SPECCOLOR's colour dialog; saves pictures of the window and of the
-# dialog for a person to look at.
-#   marquell-window-test.sh CADHOST REGSVR TAVRIN MARQUELL_DIR TREVALON_DIR WINDOW_PICTURE DIALOG_PICTURE
+# loads it: its menu and toolbar, finishes placed through the toolbar and the
+# dialogs, and SPECCOLOR's colour dialog; saves pictures of the window with
+# the finishes and of each dialog for a person to look at.
+#   marquell-window-test.sh CADHOST REGSVR TAVRIN MARQUELL_DIR TREVALON_DIR PICTURE_FOLDER
 set -euo pipefail
-cadhost=$1 regsvr=$2 tavrin=$3 marquell=$4 trevalon=$5 window_picture=$6 dialog_picture=$7
+cadhost=$1 regsvr=$2 tavrin=$3 marquell=$4 trevalon=$5 pictures=$6
+mkdir -p "$pictures"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TAVRIN_REGISTRY_DIR="$work/registry" TAVRIN_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work"
 "$regsvr" -s "$tavrin"
+blue=UKA0-TUX8-XUVY
 cat > "$work/window.scr" <<SCRIPT
 APPLOAD
 Marquell.arx
 NEW
-CIRCLE 5,5 2
 LINE 0,0 16,0 16,10 0,10 0,0
 
-ZOOM
 !toolbar 266
+!click 3,7
+!dialog select 209 0
+!dialog set 205 $blue
+!dialog set 206 North wall, above the counter
+!dialog screenshot $pictures/surface-dialog.png
+!dialog click 1
+!toolbar 266
+!click 6,7
+!dialog select 209 3
+!dialog set 205 V7C8-EJ53-1YRE
+!dialog click 1
+!toolbar 269
+!click 10,3
+!dialog select 219 0
+!dialog set 220 $blue
+!dialog click 226
+!dialog select 219 19
+!dialog set 220 V7C8-EJ53-1YRE
+!dialog click 225
+!dialog select 219 14
+!dialog set 220 $blue
+!dialog screenshot $pictures/plan-dialog.png
+!dialog click 1
+!toolbar 267
+!click 4,7
+!dialog select 209 20
+!dialog click 1
+!dialog screenshot $pictures/edit-change-notice.png
+!dialog click 1
+ZOOM
 !print toolbars
-!screenshot $window_picture
+!screenshot $pictures/marquell-window.png
 !toolbar 272
-!dialog screenshot $dialog_picture
+!dialog screenshot $pictures/speccolor-dialog.png
 !dialog click btnCancel
 SCRIPT
 output=$("$cadhost" -m "$marquell" -m "$trevalon" --script "$work/window.scr" --show 2>&1)
-for expected in "Command: _SPECSURFACE" "[toolbar] KRV Commands, shown, top: 269" "Command: _SPECCOLOR"; do
+for expected in "Command: _SPECSURFACE" "Command: _SPECPLAN" "Command: _SPECEDIT" "[toolbar] KRV Commands, shown, top: 269" "Command: _SPECCOLOR"; do
     if [[ "$output" != *"$expected"* ]]; then
         echo "missing: $expected"; echo "$output"; exit 1
     fi
@@ -34,4 +64,6 @@ done
 if [[ "$output" == *"[script]"* ]]; then
     echo "the script went wrong"; echo "$output"; exit 1
 fi
-[[ -s "$window_picture" && -s "$dialog_picture" ]] || { echo "no pictures"; exit 1; }
+for picture in marquell-window surface-dialog plan-dialog edit-change-notice speccolor-dialog; do
+    [[ -s "$pictures/$picture.png" ]] || { echo "no picture $picture"; exit 1; }
+done

@@ -1,0 +1,139 @@
+// Surface markers and plan symbols placed, edited and inspected in cadhost as
+// a person does it, with the dialogs answered by the script: tags shared by
+// material and KRV number, the dialogs' checks, the edit-change notice, edits
+// that land and survive saving in both formats, and erasing a plan symbol.
+#include "MarquellHost.h"
+
+namespace {
+
+// KRV numbers the library reads (of silver and of a blue).
+const std::string kSilver = codeOf(0xC0C0C0);
+const std::string kBlue = codeOf(0xFFAE1A);
+
+std::string lowerCase(std::string text)
+{
+    for (char& letter : text)
+        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    return text;
+}
+
+// Places a marker at (x, 5) with the material of that list index and the code.
+std::string surface(int x, int material, const std::string& code, const std::string& description = "")
+{
+    return "SPECSURFACE\n" + std::to_string(x) + ",5\n!dialog select 209 " + std::to_string(material)
+         + "\n!dialog set 205 " + code + "\n!dialog set 206 " + description + "\n!dialog click 1\n";
+}
+
+// Shows the marker at (x, 5) and prints its tag, material, code and description.
+std::string details(int x)
+{
+    return "SPECDETAILS\n" + std::to_string(x + 1)
+         + ",5\n!dialog print 200\n!dialog print 209\n!dialog print 205\n!dialog print 206\n!dialog click 2\n";
+}
+
+// Edits the marker at (x, 5): the code, then OK.
+std::string editCode(int x, const std::string& code)
+{
+    return "SPECEDIT\n" + std::to_string(x + 1) + ",5\n!dialog set 205 " + code + "\n!dialog click 1\n";
+}
+
+// Fills the plan page of that radio button.
+std::string page(int radio, int material, const std::string& code, const std::string& description = "")
+{
+    return "!dialog click " + std::to_string(radio) + "\n!dialog select 219 " + std::to_string(material)
+         + "\n!dialog set 220 " + code + "\n!dialog set 221 " + description + "\n";
+}
+
+// The tags of the five slots of the plan symbol at (20, 20), top, right, bottom, left, centre.
+const std::string kPlanTags = "SPECDETAILS\n21,22.5\n!dialog click 222\n!dialog print 218\n!dialog click 224\n"
+                              "!dialog print 218\n!dialog click 226\n!dialog print 218\n!dialog click 223\n"
+                              "!dialog print 218\n!dialog click 225\n!dialog print 218\n!dialog click 2\n";
+
+TEST_F(Marquell, MarkersShareTagsByMaterialAndCodeAsTyped)
+{
+    const std::string drawing = host_.folder().file("tags.dxf");
+    const std::string output =
+        run(kLoad + surface(5, 0, kSilver) + surface(10, 0, kSilver) + surface(15, 0, kBlue)
+            + surface(20, 0, lowerCase(kSilver)) + surface(25, 19, kSilver) + surface(30, 7, kSilver) + details(5)
+            + details(10) + details(15) + details(20) + details(25) + details(30) + "SAVEAS\n" + drawing + "\n");
+    EXPECT_TRUE(InOrder(output, {"200: Pt1", "200: Pt1", "200: Pt2", "200: Pt3", "205: " + lowerCase(kSilver),
+                                 "200: Te1", "209: Tile", "200: Te1", "209: Textile"}));
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
+    std::ifstream saved(drawing);
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("VLMR_FINISH_CONTROL_DICTIONARY"), std::string::npos);
+    EXPECT_NE(text.find("FINISH_CONTROLLER"), std::string::npos);
+}
+
+TEST_F(Marquell, TheSurfaceDialogAsksForAMaterialThenAColourAndKeepsWhatWasTyped)
+{
+    const std::string output = run(kLoad + "SPECSURFACE\n5,5\n!dialog set 206 north wall\n!dialog click 1\n"
+                                   "!dialog print 206\n!dialog select 209 2\n!dialog click 1\n!dialog set 205 " + kSilver
+                                   + "\n!dialog click 1\n" + details(5) + "SPECSURFACE\n9,5\n!dialog click 2\n"
+                                   "SPECDETAILS\n10,5\n!escape\n");
+    EXPECT_TRUE(InOrder(output, {"[cadhost] You must choose a \"Material Type\"", "[dialog] 206: north wall",
+                                 "[cadhost] You must choose a color", "200: DrF1", "209: Door Frame (disabled)",
+                                 "206: north wall (disabled)", "Nothing selected."}));
+}
+
+TEST_F(Marquell, AnEditLandsAndSurvivesSavingInBothFormats)
+{
+    const std::string dwg = host_.folder().file("edited.dwg");
+    const std::string dxf = host_.folder().file("edited.dxf");
+    const std::string output =
+        run(kLoad + surface(5, 0, kSilver, "first") + "SPECEDIT\n6,5\n!dialog set 206 only the description\n"
+            "!dialog click 1\n" + details(5) + editCode(5, kBlue) + "!dialog print 241\n!dialog click 1\n" + details(5)
+            + "SAVEAS\n" + dwg + "\nCLOSE\nOPEN\n" + dwg + "\n" + details(5) + "SAVEAS\n" + dxf + "\nCLOSE\nOPEN\n" + dxf
+            + "\n" + details(5));
+    EXPECT_TRUE(InOrder(output, {"200: Pt1", "206: only the description", "241: Do not show this message again",
+                                 "200: Pt2", "205: " + kBlue, "206: only the description", "200: Pt2", "205: " + kBlue,
+                                 "200: Pt2", "205: " + kBlue}));
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << "a notice for a description, or a dialog unanswered\n"
+                                                           << output;
+}
+
+TEST_F(Marquell, TheNoticeStaysAwayForTheRestOfTheDrawingWhenAskedTo)
+{
+    const std::string output =
+        run(kLoad + surface(5, 0, kSilver) + editCode(5, kBlue) + "!dialog check 241 1\n!dialog click 1\n"
+            + editCode(5, kSilver) + details(5) + "NEW\n" + surface(5, 0, kSilver) + editCode(5, kBlue)
+            + "!dialog print 241\n!dialog click 1\n");
+    EXPECT_TRUE(InOrder(output, {"200: Pt3", "241: Do not show this message again"})) << "a new tag, no notice, then the notice in another drawing";
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
+}
+
+TEST_F(Marquell, PlanSlotsShareTagsWithEachOtherAndWithMarkers)
+{
+    const std::string output = run(kLoad + surface(5, 0, kSilver) + "SPECPLAN\n20,20\n" + page(222, 0, kSilver)
+                                   + page(226, 0, kSilver) + page(225, 3, kBlue) + page(223, 0, lowerCase(kSilver))
+                                   + "!dialog click 1\n" + kPlanTags);
+    EXPECT_TRUE(InOrder(output, {"218: Pt1 (disabled)", "218:  (disabled)", "218: Pt1 (disabled)",
+                                 "218: Pt2 (disabled)", "218: Cg1 (disabled)"}));
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
+}
+
+TEST_F(Marquell, AnIncompletePlanPageReopensTheDialogOnItWithWhatWasTyped)
+{
+    const std::string output = run(kLoad + "SPECPLAN\n20,20\n" + page(224, -1, "", "only a description")
+                                   + "!dialog click 1\n!dialog print 221\n!dialog select 219 0\n!dialog set 220 " + kSilver
+                                   + "\n!dialog click 1\n" + kPlanTags);
+    EXPECT_TRUE(InOrder(output, {"[cadhost] You must choose a \"Material Type\"", "Or - you must \"Clear Fields\"",
+                                 "[cadhost] You must choose a color (KRV Code)", "[dialog] 221: only a description",
+                                 "218:  (disabled)", "218: Pt1 (disabled)"}));
+}
+
+TEST_F(Marquell, AnEditedPlanKeepsItsTagsAndAnEmptiedOneGoesOnlyWhenConfirmed)
+{
+    const std::string clearAll =
+        "SPECEDIT\n21,22.5\n!dialog click 222\n!dialog click 213\n!dialog click 226\n!dialog click 213\n!dialog click 1\n";
+    const std::string output =
+        run(kLoad + "SPECPLAN\n20,20\n" + page(222, 0, kSilver) + page(226, 3, kBlue) + "!dialog click 1\n"
+            + "SPECEDIT\n21,22.5\n!dialog click 222\n!dialog set 221 a new description\n!dialog click 1\n" + kPlanTags
+            + "!answer no\n" + clearAll + kPlanTags + "!answer yes\n" + clearAll + "SPECDETAILS\n21,22.5\n!escape\n");
+    EXPECT_TRUE(InOrder(output, {"218: Pt1 (disabled)", "218: Cg1 (disabled)", "[cadhost] You have deleted ALL",
+                                 "218: Pt1 (disabled)", "[cadhost] You have deleted ALL", "Nothing selected."}));
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << "a notice for a description, or a dialog unanswered\n"
+                                                           << output;
+}
+
+} // namespace
