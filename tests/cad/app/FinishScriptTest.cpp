@@ -80,14 +80,22 @@ TEST_F(Marquell, AnEditLandsAndSurvivesSavingInBothFormats)
 {
     const std::string dwg = host_.folder().file("edited.dwg");
     const std::string dxf = host_.folder().file("edited.dxf");
+    // The plan symbol's top slot: its tag and description.
+    const std::string planTop = "SPECDETAILS\n21,22.5\n!dialog click 222\n!dialog print 218\n!dialog print 221\n"
+                                "!dialog click 2\n";
+    const std::string edited = details(5) + planTop;
     const std::string output =
         run(kLoad + surface(5, 0, kSilver, "first") + "SPECEDIT\n6,5\n!dialog set 206 only the description\n"
-            "!dialog click 1\n" + details(5) + editCode(5, kBlue) + "!dialog print 241\n!dialog click 1\n" + details(5)
-            + "SAVEAS\n" + dwg + "\nCLOSE\nOPEN\n" + dwg + "\n" + details(5) + "SAVEAS\n" + dxf + "\nCLOSE\nOPEN\n" + dxf
-            + "\n" + details(5));
-    EXPECT_TRUE(InOrder(output, {"200: Pt1", "206: only the description", "241: Do not show this message again",
-                                 "200: Pt2", "205: " + kBlue, "206: only the description", "200: Pt2", "205: " + kBlue,
-                                 "200: Pt2", "205: " + kBlue}));
+            "!dialog click 1\n" + details(5) + editCode(5, kBlue) + "!dialog print 241\n!dialog click 1\n"
+            + "SPECPLAN\n20,20\n" + page(222, 3, kBlue, "as placed") + "!dialog click 1\n"
+            + "SPECEDIT\n21,22.5\n!dialog click 222\n!dialog set 221 plan edited\n!dialog click 1\n" + edited
+            + "SAVEAS\n" + dwg + "\nCLOSE\nOPEN\n" + dwg + "\n" + edited + "SAVEAS\n" + dxf + "\nCLOSE\nOPEN\n" + dxf
+            + "\n" + edited);
+    std::vector<std::string> expected = {"200: Pt1", "206: only the description", "241: Do not show this message again"};
+    for (int each = 0; each < 3; ++each)
+        expected.insert(expected.end(), {"200: Pt2", "205: " + kBlue, "206: only the description",
+                                         "218: Cg1 (disabled)", "221: plan edited (disabled)"});
+    EXPECT_TRUE(InOrder(output, expected));
     EXPECT_EQ(output.find("[script]"), std::string::npos) << "a notice for a description, or a dialog unanswered\n"
                                                            << output;
 }
