@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QToolBar>
 #include <QWidget>
 
@@ -110,6 +111,18 @@ QWidget* controlOf(QWidget* dialog, int id)
             hidden = child;
     }
     return hidden;
+}
+
+// A click on a control that is no button, as the mouse gives it: the control
+// reports it to the window it belongs to (a dialog, or a page of one).
+void clickWithTheMouse(QWidget& control)
+{
+    const QPointF centre = QRectF(control.rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, centre, control.mapToGlobal(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&control, &event);
+    }
 }
 
 const char* areaName(Qt::ToolBarArea area)
@@ -312,8 +325,7 @@ bool ScriptRunner::actInDialog(QWidget* dialog, const std::string& argument)
         if (button != nullptr && (verb == "click" || button->isChecked() != (value == "1")))
             button->click();
         else if (button == nullptr)
-            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(std::atoi(idText.c_str())), STN_CLICKED),
-                          reinterpret_cast<LPARAM>(control));
+            clickWithTheMouse(*control);
     } else if (verb == "print") {
         CString text;
         CWnd::FromHandle(control)->GetWindowText(text);

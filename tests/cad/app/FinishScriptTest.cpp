@@ -4,6 +4,8 @@
 // that land and survive saving in both formats, and erasing a plan symbol.
 #include "MarquellHost.h"
 
+#include <ctime>
+
 namespace {
 
 // KRV numbers the library reads (of silver and of a blue).
@@ -157,6 +159,18 @@ TEST_F(Marquell, APlanEditShowsTheNoticeOnceAndRetagsOnlyTheChangedSlots)
                                  "241: Do not show this message again", "218: Pt1 (disabled)", "218: Cg2 (disabled)",
                                  "218: Cg2 (disabled)", "218:  (disabled)", "218:  (disabled)"}));
     EXPECT_EQ(output.find("[script]"), std::string::npos) << "a second notice, or a dialog unanswered\n" << output;
+}
+
+TEST_F(Marquell, TheDateStampFollowsTheDescriptionInBothDialogs)
+{
+    char today[16] = "";
+    const std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, "%m/%d/%y", std::localtime(&now));
+    const std::string stamp = std::string("\r\nDate Specified: ") + today + " \r\n";
+    const std::string output = run(kLoad + "SPECSURFACE\n5,5\n!dialog click 231\n!dialog print 206\n!dialog click 2\n"
+                                   "SPECPLAN\n20,20\n!dialog click 225\n!dialog set 221 north wall\n!dialog click 231\n"
+                                   "!dialog print 221\n!dialog click 2\n");
+    EXPECT_TRUE(InOrder(output, {"[dialog] 206: " + stamp, "[dialog] 221: north wall" + stamp})) << output;
 }
 
 } // namespace
