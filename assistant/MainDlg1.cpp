@@ -706,8 +706,7 @@ void TMainDlg::HelpActionExecute()
 void TMainDlg::fcLabel1Click()
 {
     const std::string address = Format(LoadStr(CurrentModule(), calibratorPage), settings::SiteBase());
-    if (!settings::IsWebAddress(address))
-        throw Exception(Format("The calibration page \"%s\" is not a web address.", address));
+    settings::RequireWebAddress(address, "calibration page");
     if (ShellExecute(this, "open", address, "", "", SW_SHOWNORMAL) <= 32)
         RaiseLastOSError();
 }

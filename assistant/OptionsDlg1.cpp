@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "EventGuard.h"
 #include "Misc.h"
 #include "Settings.h"
 #include "help/HtmlHelp.h"
@@ -56,16 +57,16 @@ TOptionsDlg::TOptionsDlg(QWidget* parent) : TBaseDlg(parent)
 
     auto* updatesPageWidget = new QWidget;
     btnUpdates = AddButton(updatesPageWidget, "btnUpdates", QStringLiteral("Check for updates...."), QRect(8, 8, 180, 27));
-    connect(btnUpdates, &QPushButton::clicked, this, [this] { OpenWebPage(updatesPage); });
+    connect(btnUpdates, &QPushButton::clicked, this, Guarded(this, [this](bool) { OpenWebPage(updatesPage); }));
     PageControl1->addTab(updatesPageWidget, QStringLiteral("Updates"));
 
     auto* actionsPage = new QWidget;
     btnFeedback = AddButton(actionsPage, "btnFeedback", QStringLiteral("Feedback"), QRect(8, 8, 180, 27));
     btnRecommend = AddButton(actionsPage, "btnRecommend", QStringLiteral("Recommend to a friend"), QRect(8, 42, 180, 27));
     btnDownload = AddButton(actionsPage, "btnDownload", QStringLiteral("Free download of Quorin"), QRect(8, 76, 180, 27));
-    connect(btnFeedback, &QPushButton::clicked, this, [this] { OpenWebPage(feedbackPage); });
-    connect(btnRecommend, &QPushButton::clicked, this, [this] { OpenWebPage(recommendPage); });
-    connect(btnDownload, &QPushButton::clicked, this, [this] { OpenWebPage(downloadPage); });
+    connect(btnFeedback, &QPushButton::clicked, this, Guarded(this, [this](bool) { OpenWebPage(feedbackPage); }));
+    connect(btnRecommend, &QPushButton::clicked, this, Guarded(this, [this](bool) { OpenWebPage(recommendPage); }));
+    connect(btnDownload, &QPushButton::clicked, this, Guarded(this, [this](bool) { OpenWebPage(downloadPage); }));
     PageControl1->addTab(actionsPage, QStringLiteral("Actions"));
 
     btnOK = AddButton(Panel1, "btnOK", QStringLiteral("OK"), QRect(10, 60, 94, 25));
@@ -101,5 +102,7 @@ std::string TOptionsDlg::WebPageAddress(unsigned entry)
 
 void TOptionsDlg::OpenWebPage(unsigned entry)
 {
-    ShellExecute(this, "open", WebPageAddress(entry), "", "", SW_SHOWNORMAL);
+    const std::string address = WebPageAddress(entry);
+    settings::RequireWebAddress(address, "web page");
+    ShellExecute(this, "open", address, "", "", SW_SHOWNORMAL);
 }

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "CryptoTEA.h"
+#include "vcl/SysUtils.h"
 
 #include <QDir>
 #include <QSysInfo>
@@ -49,6 +50,12 @@ bool IsWebAddress(const std::string& address)
 {
     const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
     return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+}
+
+void RequireWebAddress(const std::string& address, const std::string& what)
+{
+    if (!IsWebAddress(address))
+        throw Exception(Format("The %s \"%s\" is not a web address.", what, address));
 }
 
 std::string TollFreeNumber()

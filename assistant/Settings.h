@@ -26,6 +26,9 @@ std::string TollFreeNumber();
 // https, with a host. Settings are edited by hand, and any other scheme (a
 // file, a program's own scheme) would do something else than show a page.
 bool IsWebAddress(const std::string& address);
+// Raises "The <what> "<address>" is not a web address." unless it is one.
+void RequireWebAddress(const std::string& address, const std::string& what);
+
 // The connection string of the online colour library (keys: platform/ado).
 // By default the embedded database, TavrinOnline.db, beside the library.
 std::string RemoteConnectionString();

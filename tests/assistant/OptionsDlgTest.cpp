@@ -109,4 +109,16 @@ TEST_F(OptionsDlgTest, HelpOpensItsContextOfTheUserGuide)
     EXPECT_EQ(shell.requests()[0].file, guide + "/1013.html");
 }
 
+TEST_F(OptionsDlgTest, ASiteBaseThatIsNoWebAddressOpensNothing)
+{
+    const std::string config = folder() + "/config";
+    std::filesystem::create_directories(config);
+    std::ofstream(config + "/tavrin.conf") << "[General]\nSiteBase=file:///home/\n";
+    TOptionsDlg dialog;
+    dialog.btnFeedback->click();
+    EXPECT_TRUE(shell.requests().empty());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The web page \"file:///home/rFrame.asp?ID=FDB\" is not a web address.");
+}
+
 } // namespace

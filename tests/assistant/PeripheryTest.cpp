@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -15,11 +16,15 @@
 #include "AboutBox1.h"
 #include "ConvertColorDlg.h"
 #include "EventGuard.h"
+#include "MyColorsFrame.h"
+#include "OptionsDlg1.h"
 #include "MainDlg1.h"
 #include "Settings.h"
 #include "SystemMenu.h"
 #include "vcl/Controls.h"
 #include "win32/MessageBox.h"
+#include "win32/Registry.h"
+#include "vcl/Dialogs.h"
 #include "win32/Shell.h"
 
 namespace {
@@ -62,6 +67,18 @@ protected:
         });
     }
 
+    // Closes the next modal window, telling whether it was a Window.
+    template <typename Window>
+    static void closeModal(bool& shown)
+    {
+        QTimer::singleShot(0, [&shown] {
+            auto* modal = qobject_cast<Window*>(QApplication::activeModalWidget());
+            shown = modal != nullptr;
+            if (modal)
+                modal->reject();
+        });
+    }
+
     std::unique_ptr<TMainDlg> dialog_;
 };
 
@@ -96,6 +113,11 @@ TEST_F(PeripheryTest, TheConverterShowsAColourInEveryNotation)
     type(*converter->EditHSB_H, "0");
     EXPECT_EQ(converter->PanelPreviewColor->Color(), hue360);
     EXPECT_EQ(hue360, RGBToColor(255, 0, 0));
+    win32::MessageBoxRecorder boxes;
+    type(*converter->EditHSB_B, "1x");
+    ASSERT_EQ(boxes.boxes().size(), 1u) << "pasted text that is no number";
+    EXPECT_EQ(boxes.boxes()[0].text, "'1x' is not a valid floating point value");
+    EXPECT_EQ(shown(*converter), "255,0,0 0,100,1x FF0000 --") << "and changes nothing else";
 
     converter->EditRGB_G->clear();
     converter->EditRGB_G->setFocus();
@@ -183,12 +205,7 @@ TEST_F(PeripheryTest, TheWindowMenuOffersAboutAndItsCommandsCompareWhole)
     dialog.SystemMenu->Menu()->hide();
 
     bool aboutShown = false;
-    QTimer::singleShot(0, [&] {
-        auto* about = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
-        aboutShown = about != nullptr;
-        if (about)
-            about->accept();
-    });
+    closeModal<TAboutBox>(aboutShown);
     dialog.SystemMenu->Menu()->actions().back()->trigger();
     EXPECT_TRUE(aboutShown);
 
@@ -240,4 +257,95 @@ TEST_F(PeripheryTest, OnlyWebAddressesGoToTheBrowser)
     EXPECT_TRUE(shell.requests().empty());
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "The calibration page \"file:///home/calibrate\" is not a web address.");
+}
+
+TEST_F(PeripheryTest, TheSidePanelOpensOptionsPrintHelpAndTheCalibrator)
+{
+    const std::string guide = folder() + "/help/TavrinUserGuide";
+    std::filesystem::create_directories(guide);
+    for (const char* page : {"index", "1001", "1002", "1003", "1005", "1006"})
+        std::ofstream(guide + "/" + page + ".html") << "<html></html>";
+    Options.Save();
+    {
+        TRegistry registry;
+        registry.SetRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.OpenKey(OptionsKey, false));
+        registry.WriteString("HelpPath", folder() + "/help");
+    }
+    win32::MessageBoxRecorder boxes;
+    win32::ShellRecorder shell;
+    TMainDlg dialog;
+    dialog.show();
+
+    bool optionsShown = false;
+    closeModal<TOptionsDlg>(optionsShown);
+    dialog.Button2->click();
+    EXPECT_TRUE(optionsShown) << "the options dialog, modal";
+
+    dialog.ButtonPrint->click();
+    ASSERT_TRUE(dialog.PopupMenuPrint->isVisible());
+    EXPECT_EQ(dialog.PopupMenuPrint->pos().y(), dialog.ButtonPrint->mapToGlobal(QPoint(0, dialog.ButtonPrint->height())).y())
+        << "below the Print button";
+    QStringList printCommands;
+    for (const QAction* action : dialog.PopupMenuPrint->actions())
+        printCommands << action->text();
+    EXPECT_EQ(printCommands, (QStringList{"Print a Color Library ...", "Print Selected Color ..."}));
+    dialog.PopupMenuPrint->hide();
+
+    const std::pair<int, const char*> contexts[] = {{0, "1006"}, {1, "1005"}, {2, "1002"},
+                                                    {3, "1003"}, {4, "1001"}, {5, "index"}};
+    for (const auto& [page, context] : contexts) {
+        dialog.pgcTabs->setCurrentIndex(page);
+        dialog.BitBtn3->click();
+        ASSERT_FALSE(shell.requests().empty());
+        EXPECT_EQ(shell.requests().back().file, guide + "/" + context + ".html") << "page " << page;
+    }
+    const std::size_t helpRequests = shell.requests().size();
+    dialog.pgcTabs->setCurrentIndex(3);
+    QApplication::setActiveWindow(&dialog);
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    ASSERT_EQ(shell.requests().size(), helpRequests + 1) << "F1 asks for help too";
+    EXPECT_EQ(shell.requests().back().file, guide + "/1003.html");
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(dialog.fcLabel1, &enter);
+    EXPECT_TRUE(dialog.fcLabel1->font().underline());
+    EXPECT_EQ(dialog.fcLabel1->palette().color(dialog.fcLabel1->foregroundRole()), QColor(0, 0, 255));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(dialog.fcLabel1, &leave);
+    EXPECT_FALSE(dialog.fcLabel1->font().underline());
+    EXPECT_EQ(dialog.fcLabel1->palette().color(dialog.fcLabel1->foregroundRole()), QColor(0, 0, 0));
+
+    QTest::mouseClick(dialog.fcLabel1, Qt::LeftButton);
+    ASSERT_EQ(shell.requests().size(), helpRequests + 2);
+    EXPECT_EQ(shell.requests().back().verb, "open");
+    EXPECT_EQ(shell.requests().back().file, settings::SiteBase() + "calibrate");
+    EXPECT_TRUE(boxes.boxes().empty());
+    shell.setResult(SE_ERR_NOASSOC);
+    QTest::mouseClick(dialog.fcLabel1, Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes().size(), 1u) << "a page that cannot be opened says why";
+    EXPECT_FALSE(boxes.boxes()[0].text.empty());
+}
+
+TEST_F(PeripheryTest, PrintingAnEmptyLibraryPrintsNothingAndClaimsNothing)
+{
+    const std::string library = folder() + "/empty.xml";
+    win32::MessageBoxRecorder boxes;
+    win32::ShellRecorder shell;
+    vcl::FileDialogRecorder dialogs;
+    dialogs.answer(library);
+    TfrmMyColors().ToolButton1Click(); // created empty
+    TMainDlg dialog;
+    dialog.pgcTabs->setCurrentIndex(1);
+    boxes.answer(IDOK);
+    dialogs.answer(library);
+    dialog.MenuItemCreatePO->trigger();
+    EXPECT_TRUE(shell.requests().empty());
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.boxes())
+        texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Open a color library for printing?",
+                                               "You must have at least one color in your color library to use this feature."}));
+    EXPECT_EQ(dialog.frmMyColors1->LibraryFileName, library);
+    EXPECT_EQ(dialog.pgcTabs->currentIndex(), 1) << "the page shown before comes back";
 }
