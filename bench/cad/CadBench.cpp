@@ -4,20 +4,14 @@
 // OpenAndDrawBesideEzdxf/N runs open-and-draw (opening, and drawing every
 // entity as the host's view does), "cadhost open FILE close" and ezdxf each as
 // a process of its own on a drawing of N entities, and reports their wall time
-// and peak resident memory (from wait4), the ratios of open-and-draw to ezdxf
+// and peak resident memory (from wait4, in run-measured), the ratios of open-and-draw to ezdxf
 // and its cost per entity above that of an empty drawing. The in-process benchmarks time the steps alone:
 // opening the DXF, opening the host's DWG, and drawing an open drawing.
 #include "BenchDrawing.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,29 +79,31 @@ struct ProcessCost {
     }
 };
 
-// Runs the program to its end, its output discarded.
+// The word quoted for the shell.
+std::string quoted(const std::string& word)
+{
+    std::string out = "'";
+    for (const char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs the program to its end through run-measured, which forks it from a
+// process of its own size rather than from this one.
 ProcessCost measure(const std::vector<std::string>& command)
 {
-    std::vector<char*> arguments;
+    std::string line = quoted(CAD_RUN_MEASURED);
     for (const std::string& argument : command)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int nothing = ::open("/dev/null", O_WRONLY);
-        ::dup2(nothing, STDOUT_FILENO);
-        ::execvp(arguments[0], arguments.data());
-        ::_exit(127);
-    }
+        line += " " + quoted(argument);
     ProcessCost cost;
-    int status = 0;
-    struct rusage usage {};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
+    FILE* report = ::popen(line.c_str(), "r");
+    if (report == nullptr)
         return cost;
-    cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cost.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    cost.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    long peakKilobytes = 0;
+    int status = -1;
+    const bool read = std::fscanf(report, "%lf %ld %d", &cost.seconds, &peakKilobytes, &status) == 3;
+    cost.succeeded = ::pclose(report) == 0 && read && status == 0;
+    cost.peakMegabytes = static_cast<double>(peakKilobytes) / 1024.0;
     return cost;
 }
 

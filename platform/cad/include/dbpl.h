@@ -67,13 +67,58 @@ private:
         double startWidth = 0.0;
         double endWidth = 0.0;
     };
+    // The vertices: their points, and their bulges and widths only once one
+    // of them is not 0, so that a polyline of straight segments without widths
+    // (most of them) holds no more than its points.
+    class VertexList {
+    public:
+        class Iterator {
+        public:
+            Iterator(const VertexList& list, std::size_t index) : m_list(&list), m_index(index) {}
+            Vertex operator*() const { return (*m_list)[m_index]; }
+            Iterator& operator++()
+            {
+                ++m_index;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return m_index != other.m_index; }
+
+        private:
+            const VertexList* m_list;
+            std::size_t m_index;
+        };
+
+        std::size_t size() const { return m_points.size(); }
+        bool empty() const { return m_points.empty(); }
+        Vertex operator[](std::size_t index) const;
+        const AcGePoint2d& point(std::size_t index) const { return m_points[index]; }
+        void setPoint(std::size_t index, const AcGePoint2d& point) { m_points[index] = point; }
+        void set(std::size_t index, const Vertex& vertex);
+        void insert(std::size_t index, const Vertex& vertex);
+        void push_back(const Vertex& vertex) { insert(size(), vertex); }
+        void erase(std::size_t index);
+        void clear();
+        void reserve(std::size_t count) { m_points.reserve(count); }
+        Iterator begin() const { return {*this, 0}; }
+        Iterator end() const { return {*this, size()}; }
+
+    private:
+        struct Shape {
+            double bulge;
+            double startWidth;
+            double endWidth;
+            bool isFlat() const { return bulge == 0.0 && startWidth == 0.0 && endWidth == 0.0; }
+        };
+        std::vector<AcGePoint2d> m_points;
+        std::vector<Shape> m_shapes; // one per point, or none while every one would be flat
+    };
     AcGePoint3d worldPoint(const AcGePoint2d& point) const;
     AcGePoint3d worldPoint(const AcGePoint2d& point, const AcGeMatrix3d& toWorld) const;
     AcGePoint2d planePoint(const AcGePoint3d& point) const;
     unsigned int numSegments() const;
     Acad::ErrorStatus moveVertices(const AcDbIntArray& indices, const AcGeVector3d& offset);
 
-    std::vector<Vertex> m_vertices;
+    VertexList m_vertices;
     bool m_closed = false;
     double m_elevation = 0.0;
     AcGeVector3d m_normal = AcGeVector3d::kZAxis;

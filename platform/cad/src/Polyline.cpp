@@ -42,6 +42,47 @@ SegmentArc arcOf(const AcGePoint2d& from, const AcGePoint2d& to, double bulge)
 
 CADHOST_DEFINE_MEMBERS(AcDbPolyline)
 
+AcDbPolyline::Vertex AcDbPolyline::VertexList::operator[](std::size_t index) const
+{
+    if (m_shapes.empty())
+        return {m_points[index]};
+    const Shape& shape = m_shapes[index];
+    return {m_points[index], shape.bulge, shape.startWidth, shape.endWidth};
+}
+
+void AcDbPolyline::VertexList::set(std::size_t index, const Vertex& vertex)
+{
+    m_points[index] = vertex.point;
+    const Shape shape{vertex.bulge, vertex.startWidth, vertex.endWidth};
+    if (m_shapes.empty() && shape.isFlat())
+        return;
+    m_shapes.resize(m_points.size(), Shape{0.0, 0.0, 0.0});
+    m_shapes[index] = shape;
+}
+
+void AcDbPolyline::VertexList::insert(std::size_t index, const Vertex& vertex)
+{
+    const Shape shape{vertex.bulge, vertex.startWidth, vertex.endWidth};
+    if (!m_shapes.empty() || !shape.isFlat()) {
+        m_shapes.resize(m_points.size(), Shape{0.0, 0.0, 0.0});
+        m_shapes.insert(m_shapes.begin() + static_cast<std::ptrdiff_t>(index), shape);
+    }
+    m_points.insert(m_points.begin() + static_cast<std::ptrdiff_t>(index), vertex.point);
+}
+
+void AcDbPolyline::VertexList::erase(std::size_t index)
+{
+    m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!m_shapes.empty())
+        m_shapes.erase(m_shapes.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void AcDbPolyline::VertexList::clear()
+{
+    m_points.clear();
+    m_shapes.clear();
+}
+
 AcDbPolyline::AcDbPolyline() = default;
 
 AcGePoint3d AcDbPolyline::worldPoint(const AcGePoint2d& point) const
@@ -79,8 +120,7 @@ Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2
     if (index > m_vertices.size())
         return Acad::eInvalidIndex;
     assertWriteEnabled();
-    m_vertices.insert(m_vertices.begin() + index,
-                      Vertex{point, bulge, std::max(startWidth, 0.0), std::max(endWidth, 0.0)});
+    m_vertices.insert(index, Vertex{point, bulge, std::max(startWidth, 0.0), std::max(endWidth, 0.0)});
     return Acad::eOk;
 }
 
@@ -89,7 +129,7 @@ Acad::ErrorStatus AcDbPolyline::removeVertexAt(unsigned int index)
     if (index >= m_vertices.size())
         return Acad::eInvalidIndex;
     assertWriteEnabled();
-    m_vertices.erase(m_vertices.begin() + index);
+    m_vertices.erase(index);
     return Acad::eOk;
 }
 
@@ -116,7 +156,7 @@ Acad::ErrorStatus AcDbPolyline::setPointAt(unsigned int index, const AcGePoint2d
     if (index >= m_vertices.size())
         return Acad::eInvalidIndex;
     assertWriteEnabled();
-    m_vertices[index].point = point;
+    m_vertices.setPoint(index, point);
     return Acad::eOk;
 }
 
@@ -134,7 +174,9 @@ Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int index, double bulge)
     if (index >= m_vertices.size())
         return Acad::eInvalidIndex;
     assertWriteEnabled();
-    m_vertices[index].bulge = bulge;
+    Vertex vertex = m_vertices[index];
+    vertex.bulge = bulge;
+    m_vertices.set(index, vertex);
     return Acad::eOk;
 }
 
@@ -153,8 +195,10 @@ Acad::ErrorStatus AcDbPolyline::setWidthsAt(unsigned int index, double startWidt
     if (index >= m_vertices.size())
         return Acad::eInvalidIndex;
     assertWriteEnabled();
-    m_vertices[index].startWidth = std::max(startWidth, 0.0);
-    m_vertices[index].endWidth = std::max(endWidth, 0.0);
+    Vertex vertex = m_vertices[index];
+    vertex.startWidth = std::max(startWidth, 0.0);
+    vertex.endWidth = std::max(endWidth, 0.0);
+    m_vertices.set(index, vertex);
     return Acad::eOk;
 }
 
@@ -211,7 +255,7 @@ Adesk::Boolean AcDbPolyline::worldDraw(AcGiWorldDraw* mode)
     if (straight) {
         std::vector<AcGePoint3d> points;
         points.reserve(m_vertices.size() + 1);
-        for (const Vertex& vertex : m_vertices)
+        for (const Vertex vertex : m_vertices)
             points.push_back(world(vertex.point));
         if (m_closed && points.size() > 1)
             points.push_back(points.front());
@@ -220,8 +264,8 @@ Adesk::Boolean AcDbPolyline::worldDraw(AcGiWorldDraw* mode)
         return true;
     }
     for (unsigned int i = 0; i < segments; ++i) {
-        const Vertex& from = m_vertices[i];
-        const Vertex& to = m_vertices[(i + 1) % m_vertices.size()];
+        const Vertex from = m_vertices[i];
+        const Vertex to = m_vertices[(i + 1) % m_vertices.size()];
         if (from.bulge == 0.0) {
             const AcGePoint3d points[2] = {world(from.point), world(to.point)};
             geometry.polyline(2, points, &m_normal);
@@ -240,7 +284,7 @@ void AcDbPolyline::list() const
 {
     AcDbEntity::list();
     acutPrintf("\n  %s  elevation %.4f", m_closed ? "Closed" : "Open", m_elevation);
-    for (const Vertex& vertex : m_vertices)
+    for (const Vertex vertex : m_vertices)
         acutPrintf("\n  at point X=%.4f  Y=%.4f  bulge %.4f", vertex.point.x, vertex.point.y, vertex.bulge);
 }
 
@@ -251,12 +295,12 @@ Acad::ErrorStatus AcDbPolyline::getOsnapPoints(AcDb::OsnapMode osnapMode, Adesk:
 {
     assertReadEnabled();
     if (osnapMode == AcDb::kOsModeEnd) {
-        for (const Vertex& vertex : m_vertices)
+        for (const Vertex vertex : m_vertices)
             snapPoints.append(worldPoint(vertex.point));
     } else if (osnapMode == AcDb::kOsModeMid) {
         for (unsigned int i = 0; i < numSegments(); ++i) {
-            const Vertex& from = m_vertices[i];
-            const Vertex& to = m_vertices[(i + 1) % m_vertices.size()];
+            const Vertex from = m_vertices[i];
+            const Vertex to = m_vertices[(i + 1) % m_vertices.size()];
             AcGePoint2d middle((from.point.x + to.point.x) / 2.0, (from.point.y + to.point.y) / 2.0);
             if (from.bulge != 0.0) {
                 // The sagitta rises from the chord's middle to the arc's middle.
@@ -284,7 +328,7 @@ Acad::ErrorStatus AcDbPolyline::moveGripPointsAt(const AcDbIntArray& indices, co
 Acad::ErrorStatus AcDbPolyline::getStretchPoints(AcGePoint3dArray& stretchPoints) const
 {
     assertReadEnabled();
-    for (const Vertex& vertex : m_vertices)
+    for (const Vertex vertex : m_vertices)
         stretchPoints.append(worldPoint(vertex.point));
     return Acad::eOk;
 }
@@ -301,8 +345,8 @@ Acad::ErrorStatus AcDbPolyline::moveVertices(const AcDbIntArray& indices, const 
             return Acad::eInvalidIndex;
     assertWriteEnabled();
     for (const int index : indices) {
-        Vertex& vertex = m_vertices[static_cast<std::size_t>(index)];
-        vertex.point = planePoint(worldPoint(vertex.point) + offset);
+        const auto at = static_cast<std::size_t>(index);
+        m_vertices.setPoint(at, planePoint(worldPoint(m_vertices.point(at)) + offset));
     }
     return Acad::eOk;
 }
@@ -310,7 +354,7 @@ Acad::ErrorStatus AcDbPolyline::moveVertices(const AcDbIntArray& indices, const 
 Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform)
 {
     bool straight = true;
-    for (const Vertex& vertex : m_vertices)
+    for (const Vertex vertex : m_vertices)
         straight = straight && vertex.bulge == 0.0;
     if (!straight && !xform.isUniScaledOrtho())
         return Acad::eCannotScaleNonUniformly;
@@ -319,7 +363,7 @@ Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform)
         return Acad::eDegenerateGeometry;
     assertWriteEnabled();
     std::vector<AcGePoint3d> points;
-    for (const Vertex& vertex : m_vertices)
+    for (const Vertex vertex : m_vertices)
         points.push_back(xform * worldPoint(vertex.point));
     m_normal = normal.normal();
     const AcGeMatrix3d toPlane = AcGeMatrix3d::worldToPlane(m_normal);
@@ -328,12 +372,13 @@ Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform)
     if (!points.empty())
         m_elevation = (toPlane * points.front()).z;
     for (std::size_t i = 0; i < m_vertices.size(); ++i) {
-        Vertex& vertex = m_vertices[i];
+        Vertex vertex = m_vertices[i];
         vertex.point = (toPlane * points[i]).convert2d();
         if (mirrored)
             vertex.bulge = -vertex.bulge;
         vertex.startWidth *= widthScale;
         vertex.endWidth *= widthScale;
+        m_vertices.set(i, vertex);
     }
     return Acad::eOk;
 }
@@ -342,8 +387,8 @@ Acad::ErrorStatus AcDbPolyline::explode(AcDbVoidPtrArray& entitySet) const
 {
     assertReadEnabled();
     for (unsigned int i = 0; i < numSegments(); ++i) {
-        const Vertex& from = m_vertices[i];
-        const Vertex& to = m_vertices[(i + 1) % m_vertices.size()];
+        const Vertex from = m_vertices[i];
+        const Vertex to = m_vertices[(i + 1) % m_vertices.size()];
         std::unique_ptr<AcDbEntity> piece;
         if (from.bulge == 0.0) {
             auto line = std::make_unique<AcDbLine>(worldPoint(from.point), worldPoint(to.point));
@@ -395,7 +440,7 @@ Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const
     filer->writeBool(m_closed);
     filer->writeDouble(m_elevation);
     filer->writeVector3d(m_normal);
-    for (const Vertex& vertex : m_vertices) {
+    for (const Vertex vertex : m_vertices) {
         filer->writePoint2d(vertex.point);
         filer->writeDouble(vertex.bulge);
         filer->writeDouble(vertex.startWidth);
@@ -437,8 +482,9 @@ Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer)
             case 41:
             case 42:
                 if (!m_vertices.empty()) {
-                    Vertex& last = m_vertices.back();
+                    Vertex last = m_vertices[m_vertices.size() - 1];
                     (item.code == 40 ? last.startWidth : item.code == 41 ? last.endWidth : last.bulge) = item.real;
+                    m_vertices.set(m_vertices.size() - 1, last);
                 }
                 break;
             case 210:
@@ -461,7 +507,7 @@ Acad::ErrorStatus AcDbPolyline::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writeInt16(70, m_closed ? kClosedFlag : 0);
     if (m_elevation != 0.0)
         filer->writeDouble(38, m_elevation);
-    for (const Vertex& vertex : m_vertices) {
+    for (const Vertex vertex : m_vertices) {
         filer->writePoint2d(10, vertex.point);
         if (vertex.startWidth != 0.0 || vertex.endWidth != 0.0) {
             filer->writeDouble(40, vertex.startWidth);

@@ -46,6 +46,34 @@ TEST(Polyline, VerticesAreCheckedAgainstTheirCount)
     EXPECT_EQ(0u, polyline.numVerts());
 }
 
+// A polyline keeps bulges and widths only once one is not 0: those set later,
+// and vertices added and removed around them, keep each with its own vertex.
+TEST(Polyline, BulgesAndWidthsStayWithTheirVertices)
+{
+    AcDbPolyline polyline;
+    for (unsigned int i = 0; i < 4; ++i)
+        polyline.addVertexAt(i, AcGePoint2d(i, 0));
+    polyline.setBulgeAt(2, 0.5);
+    polyline.addVertexAt(1, AcGePoint2d(0.5, 1));
+    polyline.setWidthsAt(0, 1.0, 2.0);
+    polyline.addVertexAt(5, AcGePoint2d(9, 9), -0.25, 3.0, 4.0);
+    polyline.removeVertexAt(1);
+    const double expected[][5] = {{0, 0, 0, 1, 2}, {1, 0, 0, 0, 0}, {2, 0, 0.5, 0, 0}, {3, 0, 0, 0, 0},
+                                  {9, 9, -0.25, 3, 4}};
+    ASSERT_EQ(std::size(expected), polyline.numVerts());
+    for (unsigned int i = 0; i < polyline.numVerts(); ++i) {
+        AcGePoint2d point;
+        double bulge = 0, start = 0, end = 0;
+        polyline.getPointAt(i, point);
+        polyline.getBulgeAt(i, bulge);
+        polyline.getWidthsAt(i, start, end);
+        EXPECT_EQ(AcGePoint2d(expected[i][0], expected[i][1]), point) << i;
+        EXPECT_EQ(expected[i][2], bulge) << i;
+        EXPECT_EQ(expected[i][3], start) << i;
+        EXPECT_EQ(expected[i][4], end) << i;
+    }
+}
+
 TEST(Polyline, WorldPointsLieInThePlaneOfTheNormal)
 {
     AcDbPolyline polyline;
