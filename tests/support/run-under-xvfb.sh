@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# run-under-xvfb.sh COMMAND [ARG...]: run COMMAND against a virtual X server of its own.
+# The server picks a free display itself and reports it (-displayfd), so tests running in
+# parallel never race for a display number as `xvfb-run -a` does. The server is stopped by its
+# process id when COMMAND ends; COMMAND's exit status is returned.
+set -uo pipefail
+work=$(mktemp -d "${TMPDIR:-/tmp}/xvfb.XXXXXX")
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/server.log" &
+server=$!
+stop() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"; }
+trap stop EXIT
+for _ in $(seq 200); do
+  [[ -s "$work/display" ]] && break
+  kill -0 "$server" 2>/dev/null || { echo "Xvfb did not start:" >&2; cat "$work/server.log" >&2; exit 1; }
+  sleep 0.05
+done
+[[ -s "$work/display" ]] || { echo "Xvfb reported no display within 10 s" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+"$@"
