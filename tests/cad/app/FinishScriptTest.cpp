@@ -122,14 +122,32 @@ TEST_F(Marquell, PlanSlotsShareTagsWithEachOtherAndWithMarkers)
     EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
 }
 
+TEST_F(Marquell, ThePlanDetailsOnlyShowAndStillMoveBetweenPages)
+{
+    const std::string output =
+        run(kLoad + "SPECPLAN\n20,20\n" + page(225, 3, kBlue, "centre") + "!dialog click 1\n"
+            + "SPECDETAILS\n21,22.5\n!dialog print 1\n!dialog print 214\n!dialog print 213\n!dialog click 225\n"
+              "!dialog print 219\n!dialog print 220\n!dialog print 221\n!dialog print 231\n!dialog click 2\n");
+    EXPECT_TRUE(InOrder(output, {"[dialog] 1: &OK\n", "214: &Pick Color... (disabled)", "213: Clear &Fields (disabled)",
+                                 "219: Coating (disabled)", "220: " + kBlue + " (disabled)", "221: centre (disabled)",
+                                 "231:  (disabled)"}));
+}
+
 TEST_F(Marquell, AnIncompletePlanPageReopensTheDialogOnItWithWhatWasTyped)
 {
-    const std::string output = run(kLoad + "SPECPLAN\n20,20\n" + page(224, -1, "", "only a description")
-                                   + "!dialog click 1\n!dialog print 221\n!dialog select 219 0\n!dialog set 220 " + kSilver
-                                   + "\n!dialog click 1\n" + kPlanTags);
+    // The right page has only a description, the left one only a code: the
+    // right one is checked first, then the left one.
+    const std::string output =
+        run(kLoad + "SPECPLAN\n20,20\n" + page(224, -1, "", "only a description") + page(223, -1, kSilver)
+            + "!dialog click 1\n!dialog print 221\n!dialog select 219 0\n!dialog set 220 " + kSilver
+            + "\n!dialog click 1\n!dialog print 220\n!dialog select 219 0\n!dialog click 1\n" + kPlanTags);
     EXPECT_TRUE(InOrder(output, {"[cadhost] You must choose a \"Material Type\"", "Or - you must \"Clear Fields\"",
                                  "[cadhost] You must choose a color (KRV Code)", "[dialog] 221: only a description",
-                                 "218:  (disabled)", "218: Pt1 (disabled)"}));
+                                 "[cadhost] You must choose a \"Material Type\"", "[dialog] 220: " + kSilver,
+                                 "218:  (disabled)", "218: Pt1 (disabled)", "218:  (disabled)", "218: Pt1 (disabled)"}));
+    const std::string colourAlert = "You must choose a color (KRV Code)";
+    EXPECT_EQ(output.find(colourAlert, output.find(colourAlert) + 1), std::string::npos) << "alerts of two pages\n"
+                                                                                         << output;
 }
 
 TEST_F(Marquell, AnEditedPlanKeepsItsTagsAndAnEmptiedOneGoesOnlyWhenConfirmed)
