@@ -191,4 +191,13 @@ TEST_F(Marquell, TheDateStampFollowsTheDescriptionInBothDialogs)
     EXPECT_TRUE(InOrder(output, {"[dialog] 206: " + stamp, "[dialog] 221: north wall" + stamp})) << output;
 }
 
+TEST_F(Marquell, BothDialogsOpenTheHelpPageAndTheirLogoTheProductsSite)
+{
+    const std::string output = run(kLoad + "SPECSURFACE\n5,5\n!dialog click 207\n!dialog click 240\n!dialog click 2\n"
+                                   "SPECPLAN\n20,20\n!dialog click 212\n!dialog click 240\n!dialog click 2\n");
+    const std::string help = "[shell] open " MARQUELL_DIR "/TavrinUserGuide/index.html";
+    const std::string site = "[shell] open http";
+    EXPECT_TRUE(InOrder(output, {help, site, help, site})) << output;
+}
+
 } // namespace
