@@ -116,8 +116,7 @@ bool ShareSlotTags(CPlanFinishDialog& dialog, std::array<CString, 5>& tags, AcDb
             continue;
         if (iterator != nullptr)
             iterator->start();
-        if (!RequestTag(material, tags[static_cast<std::size_t>(k)], code, iterator)
-            || tags[static_cast<std::size_t>(k)].IsEmpty())
+        if (!RequestTag(material, tags[static_cast<std::size_t>(k)], code, iterator))
             return false;
     }
     return true;
