@@ -164,16 +164,20 @@ TEST_F(Marquell, AnEditedPlanKeepsItsTagsAndAnEmptiedOneGoesOnlyWhenConfirmed)
                                                            << output;
 }
 
+// Also: a cancelled plan dialog, or an empty new symbol, writes nothing.
 TEST_F(Marquell, APlanEditShowsTheNoticeOnceAndRetagsOnlyTheChangedSlots)
 {
     const std::string place = "SPECPLAN\n20,20\n" + page(222, 0, kSilver) + page(224, 0, kSilver) + page(226, 3, kBlue)
                             + "!dialog click 1\n";
     const std::string cancelled = "SPECEDIT\n21,22.5\n!dialog click 222\n!dialog select 219 5\n!dialog click 2\n"
-                                  "SPECPLAN\n40,40\n" + page(222, 0, kSilver) + "!dialog click 2\nSPECDETAILS\n41,42.5\n!escape\n";
+                                  "SPECPLAN\n40,40\n" + page(222, 0, kSilver) + "!dialog click 2\nSPECDETAILS\n41,42.5\n!escape\n"
+                                  "SPECPLAN\n60,60\n!dialog click 1\nSPECDETAILS\n61,62.5\n!escape\n";
     const std::string retag = "SPECEDIT\n21,22.5\n!dialog click 224\n!dialog select 219 3\n!dialog click 226\n"
                               "!dialog set 220 " + kSilver + "\n!dialog click 1\n!dialog print 241\n!dialog click 1\n";
     const std::string output = run(kLoad + place + cancelled + kPlanTags + retag + kPlanTags);
-    EXPECT_TRUE(InOrder(output, {"Nothing selected.", "218: Pt1 (disabled)", "218: Pt1 (disabled)", "218: Cg1 (disabled)",
+    EXPECT_EQ(output.find("You have deleted"), std::string::npos) << "an empty new symbol is no deletion\n" << output;
+    EXPECT_TRUE(InOrder(output, {"Nothing selected.", "Nothing selected.", "218: Pt1 (disabled)", "218: Pt1 (disabled)",
+                                 "218: Cg1 (disabled)",
                                  "241: Do not show this message again", "218: Pt1 (disabled)", "218: Cg2 (disabled)",
                                  "218: Cg2 (disabled)", "218:  (disabled)", "218:  (disabled)"}));
     EXPECT_EQ(output.find("[script]"), std::string::npos) << "a second notice, or a dialog unanswered\n" << output;
