@@ -272,7 +272,7 @@ void CPropPagePlan::DoDataExchange(CDataExchange* exchange)
     DDX_CBIndex(exchange, IDC_PAGE_MATERIAL, m_nMaterial);
     DDX_Text(exchange, IDC_PAGE_KRV, m_strKrvCode);
     DDX_Text(exchange, IDC_PAGE_DESCRIPTION, m_strDescription);
-    DDV_MaxChars(exchange, m_strDescription, 2048);
+    DDV_MaxChars(exchange, m_strDescription, kDescriptionLimit);
     DDX_Text(exchange, IDC_PAGE_TAG, m_strTag);
     currentData().bPlanPagesExchanged = true;
 }

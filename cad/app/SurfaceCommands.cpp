@@ -147,7 +147,7 @@ void FinishDialog::DoDataExchange(CDataExchange* exchange)
     DDX_Control(exchange, IDC_MATERIAL, m_materials);
     DDX_Text(exchange, IDC_TAG, m_strTag);
     DDX_Text(exchange, IDC_DESCRIPTION, m_strDescription);
-    DDV_MaxChars(exchange, m_strDescription, 2048);
+    DDV_MaxChars(exchange, m_strDescription, kDescriptionLimit);
     DDX_Text(exchange, IDC_KRV, m_strKrvCode);
     DDX_CBIndex(exchange, IDC_MATERIAL, m_nMaterial);
 }

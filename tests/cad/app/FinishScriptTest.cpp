@@ -183,16 +183,22 @@ TEST_F(Marquell, APlanEditShowsTheNoticeOnceAndRetagsOnlyTheChangedSlots)
     EXPECT_EQ(output.find("[script]"), std::string::npos) << "a second notice, or a dialog unanswered\n" << output;
 }
 
-TEST_F(Marquell, TheDateStampFollowsTheDescriptionInBothDialogs)
+TEST_F(Marquell, TheDateStampFollowsTheWholeDescriptionInBothDialogs)
 {
     char today[16] = "";
     const std::time_t now = std::time(nullptr);
     std::strftime(today, sizeof today, "%m/%d/%y", std::localtime(&now));
     const std::string stamp = std::string("\r\nDate Specified: ") + today + " \r\n";
+    // A description the stamp would take past the 2048 characters it holds.
+    const std::string nearlyFull(2030, 'x');
     const std::string output = run(kLoad + "SPECSURFACE\n5,5\n!dialog click 231\n!dialog print 206\n!dialog click 2\n"
                                    "SPECPLAN\n20,20\n!dialog click 225\n!dialog set 221 north wall\n!dialog click 231\n"
-                                   "!dialog print 221\n!dialog click 2\n");
-    EXPECT_TRUE(InOrder(output, {"[dialog] 206: " + stamp, "[dialog] 221: north wall" + stamp})) << output;
+                                   "!dialog print 221\n!dialog click 2\n"
+                                   "SPECSURFACE\n5,5\n!dialog set 206 " + nearlyFull + "\n!dialog click 231\n!dialog print 206\n"
+                                   "!dialog click 2\n");
+    EXPECT_TRUE(InOrder(output, {"[dialog] 206: " + stamp, "[dialog] 221: north wall" + stamp,
+                                 "[cadhost] The description has no room left for the date stamp.",
+                                 "[dialog] 206: " + nearlyFull + "\n"}));
 }
 
 TEST_F(Marquell, BothDialogsOpenTheHelpPageAndTheirLogoTheProductsSite)
