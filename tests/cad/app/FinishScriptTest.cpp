@@ -106,9 +106,11 @@ TEST_F(Marquell, TheNoticeStaysAwayForTheRestOfTheDrawingWhenAskedTo)
 {
     const std::string output =
         run(kLoad + surface(5, 0, kSilver) + editCode(5, kBlue) + "!dialog check 241 1\n!dialog click 1\n"
-            + editCode(5, kSilver) + details(5) + "NEW\n" + surface(5, 0, kSilver) + editCode(5, kBlue)
-            + "!dialog print 241\n!dialog click 1\n");
-    EXPECT_TRUE(InOrder(output, {"200: Pt3", "241: Do not show this message again"})) << "a new tag, no notice, then the notice in another drawing";
+            + editCode(5, kSilver) + details(5) + "SPECPLAN\n20,20\n" + page(222, 0, kSilver) + "!dialog click 1\n"
+            + "SPECEDIT\n21,22.5\n!dialog click 222\n!dialog select 219 3\n!dialog click 1\n" + kPlanTags + "NEW\n"
+            + surface(5, 0, kSilver) + editCode(5, kBlue) + "!dialog print 241\n!dialog click 1\n");
+    EXPECT_TRUE(InOrder(output, {"200: Pt3", "218: Cg1 (disabled)", "241: Do not show this message again"}))
+        << "new tags without the notice for a marker and a plan symbol, then the notice in another drawing";
     EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
 }
 
