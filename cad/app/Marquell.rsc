@@ -50,7 +50,7 @@ dialog 200 "KRV Surface Finish Specification" size 306 154 font "MS Sans Serif" 
     edit 205 "" at 108 61 size 73 14 autohscroll
     frame 237 "" at 181 61 size 45 14 transparent
     clabel 238 "Invalid KRV" at 185 64 size 38 9 transparent
-    label - "Location Number or Description:" at 15 85 size 102 8
+    label - "Location Number or Description:" at 15 85 size 160 8
     edit 206 "" at 13 98 size 214 43 multiline wantreturn vscroll
     bitmap 231 "212" at 214 81 size 13 14 notify
     button 203 "&Pick Color..." at 249 62 size 50 14
@@ -97,7 +97,7 @@ dialog 106 "Temp. Tag" size 246 157 font "MS Sans Serif" 8 style child {
     edit 220 "" at 108 61 size 73 14 autohscroll
     frame 237 "" at 181 61 size 45 14 transparent
     clabel 238 "Invalid KRV" at 185 64 size 38 9 transparent
-    label - "Location Number or Description:" at 15 85 size 102 8
+    label - "Location Number or Description:" at 15 85 size 160 8
     edit 221 "" at 13 98 size 214 45 multiline wantreturn vscroll
     bitmap 231 "212" at 214 81 size 13 14 notify
 }

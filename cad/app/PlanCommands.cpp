@@ -116,8 +116,7 @@ bool ShareSlotTags(CPlanFinishDialog& dialog, std::array<CString, 5>& tags, AcDb
             continue;
         if (iterator != nullptr)
             iterator->start();
-        if (!RequestTag(material, tags[static_cast<std::size_t>(k)], code, iterator)
-            || tags[static_cast<std::size_t>(k)].IsEmpty())
+        if (!RequestTag(material, tags[static_cast<std::size_t>(k)], code, iterator))
             return false;
     }
     return true;
@@ -273,7 +272,7 @@ void CPropPagePlan::DoDataExchange(CDataExchange* exchange)
     DDX_CBIndex(exchange, IDC_PAGE_MATERIAL, m_nMaterial);
     DDX_Text(exchange, IDC_PAGE_KRV, m_strKrvCode);
     DDX_Text(exchange, IDC_PAGE_DESCRIPTION, m_strDescription);
-    DDV_MaxChars(exchange, m_strDescription, 2048);
+    DDV_MaxChars(exchange, m_strDescription, kDescriptionLimit);
     DDX_Text(exchange, IDC_PAGE_TAG, m_strTag);
     currentData().bPlanPagesExchanged = true;
 }

@@ -4,11 +4,13 @@
 #include "ModuleResources.h"
 #include "ProductWebSite.h"
 
+#include "aced.h"
 #include "rxmfcapi.h"
 
 #include "win32/Shell.h"
 
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -151,10 +153,15 @@ COLORREF SwatchColorOf(const CWnd& window, int krvEditId)
 
 void StampDate(CWnd& window, int descriptionId)
 {
-    char description[2000] = "";
-    window.GetDlgItemText(descriptionId, description, sizeof description);
+    CString description;
+    window.GetDlgItemText(descriptionId, description);
     char date[16] = "";
     const std::time_t now = std::time(nullptr);
     std::strftime(date, sizeof date, "%m/%d/%y", std::localtime(&now));
-    window.SetDlgItemText(descriptionId, (std::string(description) + "\r\nDate Specified: " + date + " \r\n").c_str());
+    const std::string stamped = std::string(description.GetString()) + "\r\nDate Specified: " + date + " \r\n";
+    if (stamped.size() > static_cast<std::size_t>(kDescriptionLimit)) {
+        acedAlert("The description has no room left for the date stamp.");
+        return;
+    }
+    window.SetDlgItemText(descriptionId, stamped.c_str());
 }

@@ -48,7 +48,11 @@ void PaintSwatch(CWnd& window, COLORREF colour);
 // The swatch colour of the KRV edit's code: no colour for a code the library does not accept.
 COLORREF SwatchColorOf(const CWnd& window, int krvEditId);
 
-// The date stamp: "\r\nDate Specified: MM/DD/YY \r\n" after the description.
+// The most characters a finish's description holds.
+inline constexpr int kDescriptionLimit = 2048;
+
+// The date stamp: "\r\nDate Specified: MM/DD/YY \r\n" after the description;
+// a description with no room left for it is kept whole and the user told.
 void StampDate(CWnd& window, int descriptionId);
 
 // The logo's click: the shell opens the product's web address.

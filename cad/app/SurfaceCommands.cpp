@@ -68,7 +68,7 @@ bool tagFor(const CString& material, const CString& krvCode, CString& tag)
     CurrentSpaceIterator(iterator);
     const std::unique_ptr<AcDbBlockTableRecordIterator> entities(iterator);
     tag = CString();
-    if (RequestTag(material, tag, krvCode, entities.get()) && !tag.IsEmpty())
+    if (RequestTag(material, tag, krvCode, entities.get()))
         return true;
     acedAlert("The finish could not be given a tag, so it was not stored.");
     return false;
@@ -112,12 +112,13 @@ void editMarker(const AcDbObjectId& id, const CString& material, const CString& 
         return;
     }
     CString tag = dialog.m_strTag;
-    if (dialog.m_strMaterial != material || dialog.m_strKrvCode != krvCode) {
+    const bool retagged = dialog.m_strMaterial != material || dialog.m_strKrvCode != krvCode;
+    if (retagged)
         ShowEditChangeNotice();
-        if (!tagFor(dialog.m_strMaterial, dialog.m_strKrvCode, tag)) {
-            marker->close();
-            return;
-        }
+    // A marker stored without a tag gets one with its edit.
+    if ((retagged || tag.IsEmpty()) && !tagFor(dialog.m_strMaterial, dialog.m_strKrvCode, tag)) {
+        marker->close();
+        return;
     }
     writeInto(*marker, tag, dialog);
     marker->close();
@@ -146,7 +147,7 @@ void FinishDialog::DoDataExchange(CDataExchange* exchange)
     DDX_Control(exchange, IDC_MATERIAL, m_materials);
     DDX_Text(exchange, IDC_TAG, m_strTag);
     DDX_Text(exchange, IDC_DESCRIPTION, m_strDescription);
-    DDV_MaxChars(exchange, m_strDescription, 2048);
+    DDV_MaxChars(exchange, m_strDescription, kDescriptionLimit);
     DDX_Text(exchange, IDC_KRV, m_strKrvCode);
     DDX_CBIndex(exchange, IDC_MATERIAL, m_nMaterial);
 }
@@ -281,6 +282,13 @@ bool RequestTag(const CString& material, CString& tag, const CString& krvCode, A
     ours->close();
     CString made;
     controller->makeTagBT(material, krvCode, &made, iterator);
+    // A finish of the pair stored without a tag has none to share: the search
+    // goes on past it, and the pair gets a new tag when no other one has one.
+    while (made.IsEmpty()) {
+        if (iterator != nullptr && !iterator->done())
+            iterator->step();
+        controller->makeTagBT(material, krvCode, &made, iterator);
+    }
     controller->close();
     tag = made;
     return true;

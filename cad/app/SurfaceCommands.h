@@ -57,8 +57,8 @@ void ShowEditChangeNotice();
 
 // The tag of an existing finish of that material and KRV number found through
 // the iterator, else a new one from the drawing's controller (made on first
-// need). False, with the reason on the command line and no tag, when no
-// controller can be reached.
+// need): never an empty one. False, with the reason on the command line and
+// no tag, when no controller can be reached.
 bool RequestTag(const CString& material, CString& tag, const CString& krvCode, AcDbBlockTableRecordIterator* iterator);
 
 // Edits the picked finish object, which the caller opened for read: closes it

@@ -1,23 +1,29 @@
 // The binding to the colour assistant against the real Tavrin.so registered
 // in the test's registry: KRV numbers checked and turned into swatch
 // colours, and the "Pick Color" of the finish dialogs with the library's
-// dialog answered as a user does.
+// dialog answered as a user does; the swatch of the finish dialogs.
 #include "ComServer.h"
 #include "FakeTavrin.h"
 #include "MarquellTestSupport.h"
 
 #include "ColourBinding.h"
+#include "PlanCommands.h"
+#include "SurfaceCommands.h"
 
 #include "win32/MessageBox.h"
 #include "win32/Mutex.h"
 #include "win32/Registry.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLineEdit>
 #include <QTimer>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -212,6 +218,88 @@ TEST_F(ColourPick, WithoutTheLibraryNothingIsValidAndPickingDoesNothing)
     EXPECT_TRUE(swatches_.empty());
     EXPECT_TRUE(boxes_.boxes().empty());
 }
+
+// The swatch area of a finish dialog, or of a plan page, while it is shown.
+struct SwatchArea {
+    const char* name;
+    std::function<void()> show;
+    int codeEdit;
+};
+
+void PrintTo(const SwatchArea& each, std::ostream* out) { *out << each.name; }
+
+// Runs a step while the dialog is shown, then cancels it.
+class WhileShown : public mfc::DialogRunner {
+public:
+    explicit WhileShown(std::function<void(CDialog&)> step) : m_step(std::move(step)) {}
+    void run(CDialog& dialog) override
+    {
+        m_step(dialog);
+        dialog.EndDialog(IDCANCEL);
+    }
+
+private:
+    std::function<void(CDialog&)> m_step;
+    mfc::DialogRunnerSeam::Replacement m_installation{*this};
+};
+
+class FinishSwatch : public ColourPick, public ::testing::WithParamInterface<SwatchArea> {};
+
+TEST_P(FinishSwatch, ShowsTheCodesColourOrInvalidKrvAtOnce)
+{
+    struct Seen {
+        QRgb colour;
+        bool invalidShown;
+    };
+    std::vector<Seen> seen;
+    const WhileShown step([&](CDialog& dialog) {
+        QWidget* window = dialog.m_hWnd;
+        auto* code = qobject_cast<QLineEdit*>(mfc::ControlWidget(dialog, GetParam().codeEdit));
+        QWidget* swatch = mfc::ControlWidget(dialog, 237);
+        QWidget* invalid = mfc::ControlWidget(dialog, 238);
+        ASSERT_TRUE(code != nullptr && swatch != nullptr && invalid != nullptr);
+        for (const std::string& typed : {silverCode_, std::string("not a code"), silverCode_}) {
+            code->setText(QString::fromStdString(typed));
+            const QImage picture = window->grab().toImage();
+            // Inside the swatch's frame, clear of the label over its middle (once laid out).
+            const QPoint corner = swatch->mapTo(window, QPoint(3, 3));
+            seen.push_back({picture.pixel(corner) & 0xFFFFFF, invalid->isVisibleTo(window)});
+        }
+    });
+    GetParam().show();
+    ASSERT_EQ(seen.size(), 3u);
+    const COLORREF colour = conversions_.colour(silverCode_);
+    // The frame drawn over the area may shade it by a step or two.
+    const auto isTheColour = [colour](QRgb pixel) {
+        return std::abs(qRed(pixel) - static_cast<int>(colour & 0xFF)) <= 3
+            && std::abs(qGreen(pixel) - static_cast<int>(colour >> 8 & 0xFF)) <= 3
+            && std::abs(qBlue(pixel) - static_cast<int>(colour >> 16 & 0xFF)) <= 3;
+    };
+    EXPECT_TRUE(isTheColour(seen[0].colour));
+    EXPECT_FALSE(seen[0].invalidShown);
+    EXPECT_FALSE(isTheColour(seen[1].colour)) << "no colour for a code the library does not read";
+    EXPECT_TRUE(seen[1].invalidShown);
+    EXPECT_TRUE(isTheColour(seen[2].colour));
+    EXPECT_FALSE(seen[2].invalidShown);
+}
+
+const SwatchArea swatchAreas[] = {
+    {"TheSurfaceDialog",
+     [] {
+         FinishDialog dialog(nullptr);
+         dialog.DoModal();
+     },
+     205},
+    {"APlanPage",
+     [] {
+         CPlanFinishDialog dialog(nullptr);
+         dialog.DoModal();
+     },
+     220},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, FinishSwatch, ::testing::ValuesIn(swatchAreas),
+                         [](const auto& each) { return std::string(each.param.name); });
 
 // Against a stand-in for the library whose answers the test chooses.
 class FakeAssistantPick : public HostTest {

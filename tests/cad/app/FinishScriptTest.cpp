@@ -106,9 +106,11 @@ TEST_F(Marquell, TheNoticeStaysAwayForTheRestOfTheDrawingWhenAskedTo)
 {
     const std::string output =
         run(kLoad + surface(5, 0, kSilver) + editCode(5, kBlue) + "!dialog check 241 1\n!dialog click 1\n"
-            + editCode(5, kSilver) + details(5) + "NEW\n" + surface(5, 0, kSilver) + editCode(5, kBlue)
-            + "!dialog print 241\n!dialog click 1\n");
-    EXPECT_TRUE(InOrder(output, {"200: Pt3", "241: Do not show this message again"})) << "a new tag, no notice, then the notice in another drawing";
+            + editCode(5, kSilver) + details(5) + "SPECPLAN\n20,20\n" + page(222, 0, kSilver) + "!dialog click 1\n"
+            + "SPECEDIT\n21,22.5\n!dialog click 222\n!dialog select 219 3\n!dialog click 1\n" + kPlanTags + "NEW\n"
+            + surface(5, 0, kSilver) + editCode(5, kBlue) + "!dialog print 241\n!dialog click 1\n");
+    EXPECT_TRUE(InOrder(output, {"200: Pt3", "218: Cg1 (disabled)", "241: Do not show this message again"}))
+        << "new tags without the notice for a marker and a plan symbol, then the notice in another drawing";
     EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
 }
 
@@ -122,14 +124,32 @@ TEST_F(Marquell, PlanSlotsShareTagsWithEachOtherAndWithMarkers)
     EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
 }
 
+TEST_F(Marquell, ThePlanDetailsOnlyShowAndStillMoveBetweenPages)
+{
+    const std::string output =
+        run(kLoad + "SPECPLAN\n20,20\n" + page(225, 3, kBlue, "centre") + "!dialog click 1\n"
+            + "SPECDETAILS\n21,22.5\n!dialog print 1\n!dialog print 214\n!dialog print 213\n!dialog click 225\n"
+              "!dialog print 219\n!dialog print 220\n!dialog print 221\n!dialog print 231\n!dialog click 2\n");
+    EXPECT_TRUE(InOrder(output, {"[dialog] 1: &OK\n", "214: &Pick Color... (disabled)", "213: Clear &Fields (disabled)",
+                                 "219: Coating (disabled)", "220: " + kBlue + " (disabled)", "221: centre (disabled)",
+                                 "231:  (disabled)"}));
+}
+
 TEST_F(Marquell, AnIncompletePlanPageReopensTheDialogOnItWithWhatWasTyped)
 {
-    const std::string output = run(kLoad + "SPECPLAN\n20,20\n" + page(224, -1, "", "only a description")
-                                   + "!dialog click 1\n!dialog print 221\n!dialog select 219 0\n!dialog set 220 " + kSilver
-                                   + "\n!dialog click 1\n" + kPlanTags);
+    // The right page has only a description, the left one only a code: the
+    // right one is checked first, then the left one.
+    const std::string output =
+        run(kLoad + "SPECPLAN\n20,20\n" + page(224, -1, "", "only a description") + page(223, -1, kSilver)
+            + "!dialog click 1\n!dialog print 221\n!dialog select 219 0\n!dialog set 220 " + kSilver
+            + "\n!dialog click 1\n!dialog print 220\n!dialog select 219 0\n!dialog click 1\n" + kPlanTags);
     EXPECT_TRUE(InOrder(output, {"[cadhost] You must choose a \"Material Type\"", "Or - you must \"Clear Fields\"",
                                  "[cadhost] You must choose a color (KRV Code)", "[dialog] 221: only a description",
-                                 "218:  (disabled)", "218: Pt1 (disabled)"}));
+                                 "[cadhost] You must choose a \"Material Type\"", "[dialog] 220: " + kSilver,
+                                 "218:  (disabled)", "218: Pt1 (disabled)", "218:  (disabled)", "218: Pt1 (disabled)"}));
+    const std::string colourAlert = "You must choose a color (KRV Code)";
+    EXPECT_EQ(output.find(colourAlert, output.find(colourAlert) + 1), std::string::npos) << "alerts of two pages\n"
+                                                                                         << output;
 }
 
 TEST_F(Marquell, AnEditedPlanKeepsItsTagsAndAnEmptiedOneGoesOnlyWhenConfirmed)
@@ -146,31 +166,50 @@ TEST_F(Marquell, AnEditedPlanKeepsItsTagsAndAnEmptiedOneGoesOnlyWhenConfirmed)
                                                            << output;
 }
 
+// Also: a cancelled plan dialog, or an empty new symbol, writes nothing.
 TEST_F(Marquell, APlanEditShowsTheNoticeOnceAndRetagsOnlyTheChangedSlots)
 {
     const std::string place = "SPECPLAN\n20,20\n" + page(222, 0, kSilver) + page(224, 0, kSilver) + page(226, 3, kBlue)
                             + "!dialog click 1\n";
     const std::string cancelled = "SPECEDIT\n21,22.5\n!dialog click 222\n!dialog select 219 5\n!dialog click 2\n"
-                                  "SPECPLAN\n40,40\n" + page(222, 0, kSilver) + "!dialog click 2\nSPECDETAILS\n41,42.5\n!escape\n";
+                                  "SPECPLAN\n40,40\n" + page(222, 0, kSilver) + "!dialog click 2\nSPECDETAILS\n41,42.5\n!escape\n"
+                                  "SPECPLAN\n60,60\n!dialog click 1\nSPECDETAILS\n61,62.5\n!escape\n";
     const std::string retag = "SPECEDIT\n21,22.5\n!dialog click 224\n!dialog select 219 3\n!dialog click 226\n"
                               "!dialog set 220 " + kSilver + "\n!dialog click 1\n!dialog print 241\n!dialog click 1\n";
     const std::string output = run(kLoad + place + cancelled + kPlanTags + retag + kPlanTags);
-    EXPECT_TRUE(InOrder(output, {"Nothing selected.", "218: Pt1 (disabled)", "218: Pt1 (disabled)", "218: Cg1 (disabled)",
+    EXPECT_EQ(output.find("You have deleted"), std::string::npos) << "an empty new symbol is no deletion\n" << output;
+    EXPECT_TRUE(InOrder(output, {"Nothing selected.", "Nothing selected.", "218: Pt1 (disabled)", "218: Pt1 (disabled)",
+                                 "218: Cg1 (disabled)",
                                  "241: Do not show this message again", "218: Pt1 (disabled)", "218: Cg2 (disabled)",
                                  "218: Cg2 (disabled)", "218:  (disabled)", "218:  (disabled)"}));
     EXPECT_EQ(output.find("[script]"), std::string::npos) << "a second notice, or a dialog unanswered\n" << output;
 }
 
-TEST_F(Marquell, TheDateStampFollowsTheDescriptionInBothDialogs)
+TEST_F(Marquell, TheDateStampFollowsTheWholeDescriptionInBothDialogs)
 {
     char today[16] = "";
     const std::time_t now = std::time(nullptr);
     std::strftime(today, sizeof today, "%m/%d/%y", std::localtime(&now));
     const std::string stamp = std::string("\r\nDate Specified: ") + today + " \r\n";
+    // A description the stamp would take past the 2048 characters it holds.
+    const std::string nearlyFull(2030, 'x');
     const std::string output = run(kLoad + "SPECSURFACE\n5,5\n!dialog click 231\n!dialog print 206\n!dialog click 2\n"
                                    "SPECPLAN\n20,20\n!dialog click 225\n!dialog set 221 north wall\n!dialog click 231\n"
-                                   "!dialog print 221\n!dialog click 2\n");
-    EXPECT_TRUE(InOrder(output, {"[dialog] 206: " + stamp, "[dialog] 221: north wall" + stamp})) << output;
+                                   "!dialog print 221\n!dialog click 2\n"
+                                   "SPECSURFACE\n5,5\n!dialog set 206 " + nearlyFull + "\n!dialog click 231\n!dialog print 206\n"
+                                   "!dialog click 2\n");
+    EXPECT_TRUE(InOrder(output, {"[dialog] 206: " + stamp, "[dialog] 221: north wall" + stamp,
+                                 "[cadhost] The description has no room left for the date stamp.",
+                                 "[dialog] 206: " + nearlyFull + "\n"}));
+}
+
+TEST_F(Marquell, BothDialogsOpenTheHelpPageAndTheirLogoTheProductsSite)
+{
+    const std::string output = run(kLoad + "SPECSURFACE\n5,5\n!dialog click 207\n!dialog click 240\n!dialog click 2\n"
+                                   "SPECPLAN\n20,20\n!dialog click 212\n!dialog click 240\n!dialog click 2\n");
+    const std::string help = "[shell] open " MARQUELL_DIR "/TavrinUserGuide/index.html";
+    const std::string site = "[shell] open http";
+    EXPECT_TRUE(InOrder(output, {help, site, help, site})) << output;
 }
 
 } // namespace

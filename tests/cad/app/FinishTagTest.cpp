@@ -4,6 +4,7 @@
 // that something else holds open.
 #include "MarquellTestSupport.h"
 
+#include "CurrentSpace.h"
 #include "DocData.h"
 #include "PlanCommands.h"
 #include "SurfaceCommands.h"
@@ -25,6 +26,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -51,7 +53,30 @@ public:
         return added;
     }
     static AcDbObjectId namedObjects() { return acdbHostApplicationServices()->workingDatabase()->namedObjectsDictionaryId(); }
+
+    static AcDbObjectId addToModelSpace(AcDbEntity* entity)
+    {
+        AcDbBlockTableRecord* space = nullptr;
+        EXPECT_EQ(acdbOpenObject(space, acdbHostApplicationServices()->workingDatabase()->modelSpaceId(), AcDb::kForWrite),
+                  Acad::eOk);
+        AcDbObjectId id;
+        EXPECT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
+        entity->close();
+        space->close();
+        return id;
+    }
 };
+
+// A marker of Paint with that tag and KRV number.
+AcDbEntity* paintMarker(const char* tag, const char* description = "as placed")
+{
+    auto* marker = new VLMRWallFinish;
+    marker->setTag(tag);
+    marker->setMaterial("Paint");
+    marker->setKrvNumber("TFE9-VP59-1YNT");
+    marker->setDescrip(description);
+    return marker;
+}
 
 TEST_F(FinishTag, TheFirstRequestMakesTheControllerAndLaterOnesCountOn)
 {
@@ -126,6 +151,38 @@ private:
     std::vector<Entry> m_entries;
     mfc::DialogRunnerSeam::Replacement m_installation{*this};
 };
+
+TEST_F(FinishTag, AFinishStoredWithoutATagHasNoneToShare)
+{
+    addToModelSpace(paintMarker(""));
+    const auto requested = [] {
+        AcDbBlockTableRecordIterator* iterator = nullptr;
+        EXPECT_TRUE(CurrentSpaceIterator(iterator));
+        const std::unique_ptr<AcDbBlockTableRecordIterator> entities(iterator);
+        CString tag;
+        EXPECT_TRUE(RequestTag("Paint", tag, "TFE9-VP59-1YNT", entities.get()));
+        return std::string(tag.GetString());
+    };
+    EXPECT_EQ(requested(), "Pt1") << "a new tag";
+    addToModelSpace(paintMarker("Pt7"));
+    EXPECT_EQ(requested(), "Pt7") << "the tag of the next finish of the pair";
+}
+
+TEST_F(FinishTag, EditingAMarkerStoredWithoutATagGivesItOne)
+{
+    const AcDbObjectId id = addToModelSpace(paintMarker(""));
+    const FillAndAccept dialogs({{206, "edited"}});
+    AcDbObject* picked = nullptr;
+    ASSERT_EQ(acdbOpenObject(picked, id, AcDb::kForRead), Acad::eOk);
+    EditFinishObject(picked);
+    VLMRWallFinish* marker = nullptr;
+    ASSERT_EQ(acdbOpenObject(marker, id, AcDb::kForRead), Acad::eOk);
+    char* tag = nullptr;
+    marker->tag(tag);
+    EXPECT_STREQ(tag, "Pt1");
+    std::free(tag);
+    marker->close();
+}
 
 // The finishes in the model space: their class names.
 std::vector<std::string> finishesInModelSpace()
@@ -212,14 +269,7 @@ protected:
 
 TEST_P(HeldFinish, IsNotEditedAndTheUserIsTold)
 {
-    AcDbBlockTableRecord* space = nullptr;
-    ASSERT_EQ(acdbOpenObject(space, acdbHostApplicationServices()->workingDatabase()->modelSpaceId(), AcDb::kForWrite),
-              Acad::eOk);
-    AcDbObjectId id;
-    AcDbEntity* finish = GetParam().make();
-    ASSERT_EQ(space->appendAcDbEntity(id, finish), Acad::eOk);
-    finish->close();
-    space->close();
+    const AcDbObjectId id = addToModelSpace(GetParam().make());
 
     AcDbObject* held = nullptr;
     AcDbObject* picked = nullptr;
@@ -243,15 +293,7 @@ TEST_P(HeldFinish, IsNotEditedAndTheUserIsTold)
     EXPECT_EQ(descriptionOf(id), "as placed");
 }
 
-AcDbEntity* heldMarker()
-{
-    auto* marker = new VLMRWallFinish;
-    marker->setTag("Pt1");
-    marker->setMaterial("Paint");
-    marker->setKrvNumber("TFE9-VP59-1YNT");
-    marker->setDescrip("as placed");
-    return marker;
-}
+AcDbEntity* heldMarker() { return paintMarker("Pt1"); }
 
 AcDbEntity* heldPlan()
 {
