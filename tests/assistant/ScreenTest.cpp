@@ -2,6 +2,7 @@
 // screen, the magnifier following the cursor, the log-on dialog coming and
 // going as the active window, and screenshots of the dialogs.
 #include "AssistantTestSupport.h"
+#include "PdfFiles.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -274,14 +275,6 @@ private:
     win32::ShellSeam::Replacement installation_{*this};
 };
 
-std::string pdfText(const std::string& pdf)
-{
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {QString::fromStdString(pdf), "-"});
-    pdftotext.waitForFinished();
-    return pdftotext.readAllStandardOutput().toStdString();
-}
-
 // The first page of a PDF file as a PNG file beside the screenshots.
 QImage firstPage(const std::string& pdf, const std::string& name)
 {
@@ -305,10 +298,11 @@ TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
 
     dialog.MenuItemPrintSelected->trigger();
     ASSERT_EQ(printer.documents(), 1);
-    const std::string sheet = pdfText(pdf);
+    const std::string sheet = PdfText(pdf);
     EXPECT_NE(sheet.find("KRV Color"), std::string::npos) << sheet;
     EXPECT_NE(sheet.find(dialog.GetNewColorKRV()), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("Your KRV Color Selections Are:"), std::string::npos) << sheet;
+    EXPECT_EQ(PdfImageSizes(pdf), std::vector<std::string>{"197x46"}) << "the logo beside the sheet";
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_NE(readText(shell.opened[0]).find("<TD BgColor=\"#C06030\"></TD>"), std::string::npos) << "the colour as its code gives it back";
     EXPECT_EQ(boxes.boxes().back().text, "You may now print this document.");
@@ -328,7 +322,7 @@ TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
     boxes.answer(IDNO);
     dialog.MenuItemCreatePO->trigger();
     ASSERT_EQ(printer.documents(), 2);
-    EXPECT_NE(pdfText(pdf).find("Harbour Blue"), std::string::npos);
+    EXPECT_NE(PdfText(pdf).find("Harbour Blue"), std::string::npos);
     EXPECT_EQ(boxes.boxes().back().text, "You may now print this document.");
     EXPECT_EQ(dialog.pgcTabs->currentIndex(), 1) << "the page shown before comes back";
     EXPECT_FALSE(firstPage(pdf, "printed-library").isNull());
