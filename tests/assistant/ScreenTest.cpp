@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "CSFrame.h"
+#include "ColorConversion.h"
 #include "ColorGradient.h"
 #include "ColorSelector.h"
 #include "DisplayColours.h"
@@ -284,6 +285,16 @@ QImage firstPage(const std::string& pdf, const std::string& name)
     return QImage(QString::fromStdString(stem + ".png"));
 }
 
+// Whether a page shows the colour somewhere (on every other pixel).
+bool showsColour(const QImage& page, const QColor& colour)
+{
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            if (page.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
 } // namespace
 
 TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
@@ -306,13 +317,8 @@ TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_NE(readText(shell.opened[0]).find("<TD BgColor=\"#C06030\"></TD>"), std::string::npos) << "the colour as its code gives it back";
     EXPECT_EQ(boxes.boxes().back().text, "You may now print this document.");
-    const QImage page = firstPage(pdf, "printed-colour-sheet");
-    ASSERT_FALSE(page.isNull());
-    bool swatch = false;
-    for (int y = 0; y < page.height() && !swatch; y += 2)
-        for (int x = 0; x < page.width() && !swatch; x += 2)
-            swatch = page.pixelColor(x, y) == QColor(0xC0, 0x60, 0x30);
-    EXPECT_TRUE(swatch) << "the colour cell is printed in the colour";
+    EXPECT_TRUE(showsColour(firstPage(pdf, "printed-colour-sheet"), QColor(0xC0, 0x60, 0x30)))
+        << "the colour cell is printed in the colour";
 
     const std::string library = folder() + "/print-me.xml";
     writeLibrary(library, {{"Harbour Blue", 0x3060C0}});
@@ -325,7 +331,12 @@ TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
     EXPECT_NE(PdfText(pdf).find("Harbour Blue"), std::string::npos);
     EXPECT_EQ(boxes.boxes().back().text, "You may now print this document.");
     EXPECT_EQ(dialog.pgcTabs->currentIndex(), 1) << "the page shown before comes back";
-    EXPECT_FALSE(firstPage(pdf, "printed-library").isNull());
+    std::string code;
+    CodeOfDisplayColour(0x3060C0, code);
+    TColor undisplayed = 0;
+    TColorConversion::KRV2RGB(code, undisplayed);
+    EXPECT_TRUE(showsColour(firstPage(pdf, "printed-library"), ColorToQColor(undisplayed)))
+        << "the library's colour cell, in the code's colour without gamma";
 
     boxes.answer(IDCANCEL);
     const std::size_t before = boxes.boxes().size();
