@@ -323,6 +323,9 @@ TEST_F(MyColorsTest, PrintingWritesThePrivateSummaryAndHandsItToTheShell)
     EXPECT_FALSE(frame.MenuItemCreatePOClick());
     EXPECT_TRUE(shell.requests().empty()) << "nothing after Cancel";
 
+    std::filesystem::create_directories(file("installed/Standard Library"));
+    std::ofstream(file("installed/krv_system_logo.jpg")) << "the installed logo";
+    Options.StandardLibrary = file("installed/Standard Library/");
     boxes.answer(IDNO);
     EXPECT_TRUE(frame.MenuItemCreatePOClick());
     ASSERT_EQ(shell.requests().size(), 2u);
@@ -333,12 +336,33 @@ TEST_F(MyColorsTest, PrintingWritesThePrivateSummaryAndHandsItToTheShell)
     EXPECT_TRUE(summary.string().starts_with(folder() + "/tmp/")) << "in the user's temporary folder";
     EXPECT_EQ(std::filesystem::status(summary.parent_path()).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
-    EXPECT_TRUE(std::filesystem::exists(summary.parent_path() / "krv_system_logo.jpg"));
+    EXPECT_EQ(readText((summary.parent_path() / "krv_system_logo.jpg").string()), "the installed logo")
+        << "the logo that lies above the standard library, beside the summary";
     const std::string first = readText(summary.string());
 
     boxes.answer(IDNO);
     frame.MenuItemCreatePOClick();
     EXPECT_EQ(readText((summary.parent_path() / "temp.BAK").string()), first);
+}
+
+// The summary folder goes when the process ends: a child process writes a
+// summary (its own test folder lies in this test's temporary folder) and exits.
+TEST_F(MyColorsTest, SummariesLeaveNothingBehindWhenTheProcessEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string summary = WriteSummaryFile("<HTML></HTML>", SummaryFolder(""));
+            std::exit(summary.starts_with(folder() + "/tmp/") && std::filesystem::exists(summary) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    int childFolders = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder() + "/tmp")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.starts_with("tavrin-summary-")) << entry.path();
+        childFolders += name.starts_with("tavrin-test-");
+    }
+    EXPECT_EQ(childFolders, 1) << "the child wrote here";
 }
 
 TEST_F(MyColorsTest, EMailHandsTheSummaryToTheMailProgram)

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -16,15 +17,16 @@
 #include "AboutBox1.h"
 #include "ConvertColorDlg.h"
 #include "EventGuard.h"
+#include "MainDlg1.h"
 #include "MyColorsFrame.h"
 #include "OptionsDlg1.h"
-#include "MainDlg1.h"
 #include "Settings.h"
 #include "SystemMenu.h"
 #include "vcl/Controls.h"
+#include "vcl/Dialogs.h"
+#include "vcl/TabControl.h"
 #include "win32/MessageBox.h"
 #include "win32/Registry.h"
-#include "vcl/Dialogs.h"
 #include "win32/Shell.h"
 
 namespace {
@@ -348,4 +350,23 @@ TEST_F(PeripheryTest, PrintingAnEmptyLibraryPrintsNothingAndClaimsNothing)
                                                "You must have at least one color in your color library to use this feature."}));
     EXPECT_EQ(dialog.frmMyColors1->LibraryFileName, library);
     EXPECT_EQ(dialog.pgcTabs->currentIndex(), 1) << "the page shown before comes back";
+}
+
+TEST_F(PeripheryTest, OptionsTakeEffectWhenTheDialogIsNextCreated)
+{
+    win32::MessageBoxRecorder boxes;
+    {
+        TMainDlg dialog;
+        QTimer::singleShot(0, [] {
+            auto* options = qobject_cast<TOptionsDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(options, nullptr);
+            options->CheckListBox1->item(0)->setCheckState(Qt::Unchecked);
+            options->btnOK->click();
+        });
+        dialog.Button2->click();
+        EXPECT_EQ(dialog.tcMain->count(), TOptions::tabCount) << "not while the dialog is open";
+    }
+    TMainDlg next;
+    EXPECT_EQ(next.tcMain->count(), TOptions::tabCount - 1);
+    EXPECT_EQ(next.tcMain->tabText(0), "Gradient");
 }

@@ -2,6 +2,7 @@
 // screen, the magnifier following the cursor, the log-on dialog coming and
 // going as the active window, and screenshots of the dialogs.
 #include "AssistantTestSupport.h"
+#include "PdfFiles.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -17,6 +18,7 @@
 #include <filesystem>
 
 #include "CSFrame.h"
+#include "ColorConversion.h"
 #include "ColorGradient.h"
 #include "ColorSelector.h"
 #include "DisplayColours.h"
@@ -274,14 +276,6 @@ private:
     win32::ShellSeam::Replacement installation_{*this};
 };
 
-std::string pdfText(const std::string& pdf)
-{
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {QString::fromStdString(pdf), "-"});
-    pdftotext.waitForFinished();
-    return pdftotext.readAllStandardOutput().toStdString();
-}
-
 // The first page of a PDF file as a PNG file beside the screenshots.
 QImage firstPage(const std::string& pdf, const std::string& name)
 {
@@ -289,6 +283,16 @@ QImage firstPage(const std::string& pdf, const std::string& name)
     QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf),
                                    QString::fromStdString(stem)});
     return QImage(QString::fromStdString(stem + ".png"));
+}
+
+// Whether a page shows the colour somewhere (on every other pixel).
+bool showsColour(const QImage& page, const QColor& colour)
+{
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            if (page.pixelColor(x, y) == colour)
+                return true;
+    return false;
 }
 
 } // namespace
@@ -305,20 +309,16 @@ TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
 
     dialog.MenuItemPrintSelected->trigger();
     ASSERT_EQ(printer.documents(), 1);
-    const std::string sheet = pdfText(pdf);
+    const std::string sheet = PdfText(pdf);
     EXPECT_NE(sheet.find("KRV Color"), std::string::npos) << sheet;
     EXPECT_NE(sheet.find(dialog.GetNewColorKRV()), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("Your KRV Color Selections Are:"), std::string::npos) << sheet;
+    EXPECT_EQ(PdfImageSizes(pdf), std::vector<std::string>{"197x46"}) << "the logo beside the sheet";
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_NE(readText(shell.opened[0]).find("<TD BgColor=\"#C06030\"></TD>"), std::string::npos) << "the colour as its code gives it back";
     EXPECT_EQ(boxes.boxes().back().text, "You may now print this document.");
-    const QImage page = firstPage(pdf, "printed-colour-sheet");
-    ASSERT_FALSE(page.isNull());
-    bool swatch = false;
-    for (int y = 0; y < page.height() && !swatch; y += 2)
-        for (int x = 0; x < page.width() && !swatch; x += 2)
-            swatch = page.pixelColor(x, y) == QColor(0xC0, 0x60, 0x30);
-    EXPECT_TRUE(swatch) << "the colour cell is printed in the colour";
+    EXPECT_TRUE(showsColour(firstPage(pdf, "printed-colour-sheet"), QColor(0xC0, 0x60, 0x30)))
+        << "the colour cell is printed in the colour";
 
     const std::string library = folder() + "/print-me.xml";
     writeLibrary(library, {{"Harbour Blue", 0x3060C0}});
@@ -328,10 +328,15 @@ TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
     boxes.answer(IDNO);
     dialog.MenuItemCreatePO->trigger();
     ASSERT_EQ(printer.documents(), 2);
-    EXPECT_NE(pdfText(pdf).find("Harbour Blue"), std::string::npos);
+    EXPECT_NE(PdfText(pdf).find("Harbour Blue"), std::string::npos);
     EXPECT_EQ(boxes.boxes().back().text, "You may now print this document.");
     EXPECT_EQ(dialog.pgcTabs->currentIndex(), 1) << "the page shown before comes back";
-    EXPECT_FALSE(firstPage(pdf, "printed-library").isNull());
+    std::string code;
+    CodeOfDisplayColour(0x3060C0, code);
+    TColor undisplayed = 0;
+    TColorConversion::KRV2RGB(code, undisplayed);
+    EXPECT_TRUE(showsColour(firstPage(pdf, "printed-library"), ColorToQColor(undisplayed)))
+        << "the library's colour cell, in the code's colour without gamma";
 
     boxes.answer(IDCANCEL);
     const std::size_t before = boxes.boxes().size();

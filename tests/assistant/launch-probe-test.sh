@@ -13,10 +13,12 @@ answer() {
   local pid=$!
   local window
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "^Tavrin v2$" | head -n 1)
-  # Keys go to the focused window: the dialog closes on the key press.
-  xdotool windowfocus --sync "$window"
-  xdotool key "$key"
-  wait "$pid"
+  # Keys go to the focused window: the dialog closes on the key press. A
+  # window that cannot be found or answered ends the probe, which prints nothing.
+  if [[ -z "$window" ]] || ! timeout 20 xdotool windowfocus --sync "$window" || ! xdotool key "$key"; then
+    kill "$pid"
+  fi
+  wait "$pid" || true
   cat "$TAVRIN_REGISTRY_DIR/out"
 }
 

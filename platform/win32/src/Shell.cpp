@@ -5,6 +5,7 @@
 #include "win32/WinError.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
@@ -43,7 +44,17 @@ std::intptr_t printDocument(const QFileInfo& document, HWND owner)
     if (!file.open(QIODevice::ReadOnly))
         return SE_ERR_ACCESSDENIED;
     QTextDocument text;
-    text.setBaseUrl(QUrl::fromLocalFile(document.absolutePath() + u'/'));
+    const QUrl folder = QUrl::fromLocalFile(document.absolutePath() + u'/');
+    text.setBaseUrl(folder);
+    // Printing lays out a copy of the document, which keeps the resource
+    // provider but not the base address: the provider finds the images itself.
+    text.setResourceProvider([folder](const QUrl& name) -> QVariant {
+        const QUrl resolved = folder.resolved(name);
+        if (!resolved.isLocalFile())
+            return {};
+        QImage image(resolved.toLocalFile());
+        return image.isNull() ? QVariant() : QVariant(image);
+    });
     const QString content = QString::fromUtf8(file.readAll());
     if (html)
         text.setHtml(content);

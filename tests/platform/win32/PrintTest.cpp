@@ -1,5 +1,6 @@
 // The shell's "print" verb: an HTML document printed where the print dialog
 // says, here a PDF file read back with pdftotext.
+#include "PdfFiles.h"
 #include "QtApplication.h"
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
@@ -10,21 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 
 #include <filesystem>
-
-namespace {
-
-std::string pdfText(const std::string& pdf)
-{
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
-    pdftotext.waitForFinished();
-    return pdftotext.readAllStandardOutput().toStdString();
-}
-
-} // namespace
 
 TEST(PrintVerb, PrintsAnHtmlDocumentWithItsImagesWhereTheDialogSays)
 {
@@ -39,9 +27,10 @@ TEST(PrintVerb, PrintsAnHtmlDocumentWithItsImagesWhereTheDialogSays)
     win32::PrintToPdf printer(pdf);
     EXPECT_GT(ShellExecute(nullptr, "print", folder.file("page.html"), "", "", SW_SHOWNORMAL), 32);
     EXPECT_EQ(printer.documents(), 1);
-    const std::string text = pdfText(pdf);
+    const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("Printed heading"), std::string::npos) << text;
     EXPECT_NE(text.find("Poppy <b>"), std::string::npos) << text;
+    EXPECT_EQ(PdfImageSizes(pdf), std::vector<std::string>{"40x10"}) << "the image beside the document, printed";
 
     folder.write("picture.png", "");
     EXPECT_EQ(ShellExecute(nullptr, "print", folder.file("picture.png"), "", "", SW_SHOWNORMAL), SE_ERR_NOASSOC);
