@@ -57,11 +57,21 @@ bool TruthOf(const VARIANT& value, bool fallback)
     return converted.boolVal != VARIANT_FALSE;
 }
 
-// Each server object reports through Fail, which the guard calls.
+// Each server object reports through Fail, which the guard calls. A report
+// makes objects by the thousand (a cell and its range for every text), and
+// the library is the server's own: all objects of an interface share its
+// type information.
 template <class T, class Dual>
 class ServerObject : public com::AutomationObject<T, Dual> {
 public:
     HRESULT Fail(const std::string& description) { return this->Error(description); }
+
+protected:
+    com::TypeInfoCache& DispatchTypeInfo() override
+    {
+        static com::TypeInfoCache shared{Dual::TypeLibrary, Dual::InterfaceId};
+        return shared;
+    }
 };
 
 class CApplication;
