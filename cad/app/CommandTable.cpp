@@ -5,6 +5,7 @@
 #include "HelpPage.h"
 #include "PendingCommands.h"
 #include "PlanCommands.h"
+#include "SpecReport.h"
 #include "SurfaceCommands.h"
 
 #include <algorithm>

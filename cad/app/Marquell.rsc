@@ -103,6 +103,7 @@ dialog 106 "Temp. Tag" size 246 157 font "MS Sans Serif" 8 style child {
 }
 
 stringtable {
+    101 "Table creation error.\nThere may be no Velmora Finish Objects in the current space.\n\n Hint: Create your report from the Space where you entered your finish objects."
     266 "Inserts a Surface Specification Object...\nInsert a Surface Specification Object"
     267 "Allows you to edit a specification object ... \nEdit a specification object"
     268 "Allows you to view the details of a specification object ...\nView specification object details "
@@ -128,4 +129,13 @@ versioninfo {
         ProductName      "Marquell Application"
         ProductVersion   "1.0.0.1"
     }
+}
+
+# The report's progress window.
+dialog 222 "Specification Report" size 335 110 font "MS Sans Serif" 8 style caption sysmenu modalframe {
+    label - "Please wait while your report is being generated..." at 14 18 size 200 8
+    bitmap 240 "284" at 262 10 size 65 13 notify
+    groupbox - "Generation Progress" at 8 42 size 320 38
+    progress 239 "Progress1" at 19 55 size 298 17 border
+    button 263 "Cancel Report" at 139 89 size 54 14
 }

@@ -8,5 +8,4 @@ void notAvailableYet(const char* command) { acutPrintf("\n%s is not available ye
 
 } // namespace
 
-void SpecReport() { notAvailableYet("SPECREPORT"); }
 void SpecPreview() { notAvailableYet("SPECPREVIEW"); }

@@ -1,5 +1,4 @@
-// The finish commands still to come: previewing and reporting finishes.
+// The finish commands still to come: previewing finishes.
 #pragma once
 
-void SpecReport();
 void SpecPreview();
