@@ -139,3 +139,30 @@ dialog 222 "Specification Report" size 335 110 font "MS Sans Serif" 8 style capt
     progress 239 "Progress1" at 19 55 size 298 17 border
     button 263 "Cancel Report" at 139 89 size 54 14
 }
+
+# The colour previews of a surface marker and of a plan symbol.
+dialog 224 "Velmora Surface Specification Preview Color " size 318 134 font "MS Sans Serif" 8 style caption sysmenu modalframe {
+    groupbox - "Color Preview" at 7 7 size 237 120
+    button 262 "Preview Not Available" at 13 18 size 225 103
+    edit 254 "" at 258 36 size 53 14 hidden
+    button 242 "Edit  ..." at 258 92 size 50 14
+    defbutton 1 "OK" at 258 111 size 50 14
+    bitmap 240 "284" at 247 10 size 65 13 notify
+}
+
+dialog 225 "Velmora Plan Specification Color Preview" size 297 199 font "MS Sans Serif" 8 style caption sysmenu modalframe {
+    groupbox 260 "Color Preview" at 7 7 size 222 185
+    button 261 "Preview N/A" at 89 21 size 63 52
+    button 262 "Preview N/A" at 154 74 size 63 52
+    button 263 "Preview N/A" at 89 127 size 63 52
+    button 264 "Preview N/A" at 25 74 size 63 52
+    button 265 "Preview N/A" at 89 74 size 63 52
+    edit 254 "" at 237 38 size 53 14 hidden
+    edit 255 "" at 237 55 size 53 14 hidden
+    edit 256 "" at 237 72 size 53 14 hidden
+    edit 257 "" at 237 89 size 53 14 hidden
+    edit 258 "" at 237 106 size 53 14 hidden
+    button 242 "Edit ..." at 240 156 size 50 14
+    defbutton 1 "OK" at 240 178 size 50 14
+    bitmap 240 "284" at 229 10 size 65 13 notify
+}

@@ -1,4 +1,0 @@
-// The finish commands still to come: previewing finishes.
-#pragma once
-
-void SpecPreview();
