@@ -15,10 +15,12 @@ namespace {
 
 constexpr const char* kCaption = "Word Processor";
 
+// Kept until the process ends: a word processor still running then goes
+// with the process, its window with the display connection, never after it.
 std::vector<std::shared_ptr<Application>>& running()
 {
-    static std::vector<std::shared_ptr<Application>> applications;
-    return applications;
+    static auto* const applications = new std::vector<std::shared_ptr<Application>>;
+    return *applications;
 }
 
 } // namespace
@@ -30,7 +32,12 @@ std::shared_ptr<Application> Application::Start()
     return application;
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    // A window outliving the widgets' application (a host ending) cannot be destroyed any more.
+    if (!QCoreApplication::instance())
+        (void)window_.release();
+}
 
 std::vector<std::shared_ptr<Application>> RunningApplications() { return running(); }
 
