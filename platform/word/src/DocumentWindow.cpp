@@ -35,10 +35,13 @@ void writeBody(QTextDocument& page, const Document& document)
             for (int column = 1; column <= table.Columns(); ++column)
                 widths << QTextLength(QTextLength::FixedLength, table.ColumnWidth(column) * 96.0 / 72.0);
             format.setColumnWidthConstraints(widths);
-            QTextTable* shown = cursor.insertTable(table.Rows(), table.Columns(), format);
+            // Cell after cell from the first, without looking each one up.
+            cursor.insertTable(table.Rows(), table.Columns(), format);
             for (int row = 1; row <= table.Rows(); ++row)
-                for (int column = 1; column <= table.Columns(); ++column)
-                    shown->cellAt(row - 1, column - 1).firstCursorPosition().insertText(pageText(table.Cell(row, column)));
+                for (int column = 1; column <= table.Columns(); ++column) {
+                    cursor.insertText(pageText(table.Cell(row, column)));
+                    cursor.movePosition(QTextCursor::NextCell);
+                }
             cursor.movePosition(QTextCursor::End);
         }
         first = false;
