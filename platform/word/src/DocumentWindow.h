@@ -1,5 +1,7 @@
 // The window of a visible word processor: the active document's paragraphs
-// and tables, read-only, with Save As and Close in its File menu.
+// and tables, read-only, with Save As and Close in its File menu. A table is
+// a view over the document's own cells, so that a long one is shown as fast
+// as a short one: only the rows on the screen are drawn.
 #pragma once
 
 #include <QMainWindow>
@@ -7,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class QTextBrowser;
+class QVBoxLayout;
 
 namespace word {
 
@@ -30,7 +32,8 @@ private:
 
     std::function<bool()> closing_;
     std::weak_ptr<Document> document_;
-    QTextBrowser* page_;
+    QWidget* page_;
+    QVBoxLayout* blocks_;
 };
 
 } // namespace word

@@ -10,7 +10,8 @@
 #include "word/Application.h"
 #include "word/Docx.h"
 
-#include <QTextBrowser>
+#include <QLabel>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,19 @@ TEST_F(WordServerTest, QuitSavesOnlyWhenToldAndAsksWhereForANewDocument)
     EXPECT_EQ(std::get<std::shared_ptr<word::Table>>(word::ReadDocx(saved).at(1))->Cell(1, 1), "kept");
 }
 
+// The texts the word processor's window shows: its paragraphs, then its tables' cells.
+QStringList shownTexts(const QWidget& window)
+{
+    QStringList texts;
+    for (const auto* paragraph : window.findChildren<QLabel*>("paragraph"))
+        texts << paragraph->text();
+    for (const auto* table : window.findChildren<QTableView*>("table"))
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            for (int column = 0; column < table->model()->columnCount(); ++column)
+                texts << table->model()->index(row, column).data().toString();
+    return texts;
+}
+
 TEST_F(WordServerTest, VisibleWordProcessorShowsTheDocumentInAWindow)
 {
     testApplication();
@@ -177,17 +191,16 @@ TEST_F(WordServerTest, VisibleWordProcessorShowsTheDocumentInAWindow)
     application.SetProperty(23, true);
     application.InvokeHelper(385, DISPATCH_METHOD);
     EXPECT_TRUE(application.GetProperty<bool>(23));
-    QTextBrowser* page = nullptr;
+    QWidget* shown = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == "DocumentWindow" && window->isVisible())
-            page = window->findChild<QTextBrowser*>("page");
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->window()->windowTitle(), "Document1");
-    EXPECT_TRUE(page->toPlainText().contains("Finish Specification"));
-    EXPECT_TRUE(page->toPlainText().contains("Wood Flooring"));
+            shown = window;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->windowTitle(), "Document1");
+    EXPECT_EQ(shownTexts(*shown), (QStringList{"Finish Specification", "", "Wood Flooring", "", ""}));
     // Text written while it is shown shows too.
     append(table, 1, 3, "Location/Description");
-    EXPECT_TRUE(page->toPlainText().contains("Location/Description"));
+    EXPECT_EQ(shownTexts(*shown), (QStringList{"Finish Specification", "", "Wood Flooring", "Location/Description", ""}));
 }
 
 TEST_F(WordServerTest, OfficeSuiteOpensTheSavedDocument)
