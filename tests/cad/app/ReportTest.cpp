@@ -176,6 +176,12 @@ TEST_F(Report, RowsPerDistinctTagInByteOrderWithTheFirstHitsTextsAndEveryDescrip
     EXPECT_FALSE(document->Saved()) << "the user saves the report from the word processor";
     EXPECT_TRUE(DocDataFor(curDoc()).wordApp) << "the drawing's record keeps the word processor";
     EXPECT_TRUE(saveDialogs_.requests().empty());
+    // A picture of the word processor's window with the report, for a person to look at.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "DocumentWindow" && window->isVisible()) {
+            EXPECT_TRUE(window->grab().save(QString::fromStdString(std::string(REPORT_PICTURE_STEM) + "-window.png")));
+        }
+    }
 }
 
 TEST_F(Report, SavedReportOpensInTheOfficeSuite)
