@@ -3,8 +3,9 @@
 #include "ColourBinding.h"
 #include "CommandToolbar.h"
 #include "HelpPage.h"
-#include "PendingCommands.h"
 #include "PlanCommands.h"
+#include "PreviewCommands.h"
+#include "SpecReport.h"
 #include "SurfaceCommands.h"
 
 #include <algorithm>

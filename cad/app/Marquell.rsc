@@ -103,6 +103,7 @@ dialog 106 "Temp. Tag" size 246 157 font "MS Sans Serif" 8 style child {
 }
 
 stringtable {
+    101 "Table creation error.\nThere may be no Velmora Finish Objects in the current space.\n\n Hint: Create your report from the Space where you entered your finish objects."
     266 "Inserts a Surface Specification Object...\nInsert a Surface Specification Object"
     267 "Allows you to edit a specification object ... \nEdit a specification object"
     268 "Allows you to view the details of a specification object ...\nView specification object details "
@@ -128,4 +129,40 @@ versioninfo {
         ProductName      "Marquell Application"
         ProductVersion   "1.0.0.1"
     }
+}
+
+# The report's progress window.
+dialog 222 "Specification Report" size 335 110 font "MS Sans Serif" 8 style caption sysmenu modalframe {
+    label - "Please wait while your report is being generated..." at 14 18 size 200 8
+    bitmap 240 "284" at 262 10 size 65 13 notify
+    groupbox - "Generation Progress" at 8 42 size 320 38
+    progress 239 "Progress1" at 19 55 size 298 17 border
+    button 263 "Cancel Report" at 139 89 size 54 14
+}
+
+# The colour previews of a surface marker and of a plan symbol.
+dialog 224 "Velmora Surface Specification Preview Color " size 318 134 font "MS Sans Serif" 8 style caption sysmenu modalframe {
+    groupbox - "Color Preview" at 7 7 size 237 120
+    button 262 "Preview Not Available" at 13 18 size 225 103
+    edit 254 "" at 258 36 size 53 14 hidden
+    button 242 "Edit  ..." at 258 92 size 50 14
+    defbutton 1 "OK" at 258 111 size 50 14
+    bitmap 240 "284" at 247 10 size 65 13 notify
+}
+
+dialog 225 "Velmora Plan Specification Color Preview" size 297 199 font "MS Sans Serif" 8 style caption sysmenu modalframe {
+    groupbox 260 "Color Preview" at 7 7 size 222 185
+    button 261 "Preview N/A" at 89 21 size 63 52
+    button 262 "Preview N/A" at 154 74 size 63 52
+    button 263 "Preview N/A" at 89 127 size 63 52
+    button 264 "Preview N/A" at 25 74 size 63 52
+    button 265 "Preview N/A" at 89 74 size 63 52
+    edit 254 "" at 237 38 size 53 14 hidden
+    edit 255 "" at 237 55 size 53 14 hidden
+    edit 256 "" at 237 72 size 53 14 hidden
+    edit 257 "" at 237 89 size 53 14 hidden
+    edit 258 "" at 237 106 size 53 14 hidden
+    button 242 "Edit ..." at 240 156 size 50 14
+    defbutton 1 "OK" at 240 178 size 50 14
+    bitmap 240 "284" at 229 10 size 65 13 notify
 }

@@ -61,7 +61,7 @@ public:
         *info = nullptr;
         if (index != 0)
             return DISP_E_BADINDEX;
-        return typeInfo_.Get(lcid, info);
+        return DispatchTypeInfo().Get(lcid, info);
     }
 
     HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override
@@ -69,7 +69,7 @@ public:
         if (!IsEqualGUID(riid, IID_NULL))
             return DISP_E_UNKNOWNINTERFACE;
         CComPtr<ITypeInfo> info;
-        const HRESULT loaded = typeInfo_.Get(lcid, info.put());
+        const HRESULT loaded = DispatchTypeInfo().Get(lcid, info.put());
         return FAILED(loaded) ? loaded : info->GetIDsOfNames(names, count, ids);
     }
 
@@ -79,7 +79,7 @@ public:
         if (!IsEqualGUID(riid, IID_NULL))
             return DISP_E_UNKNOWNINTERFACE;
         CComPtr<ITypeInfo> info;
-        const HRESULT loaded = typeInfo_.Get(lcid, info.put());
+        const HRESULT loaded = DispatchTypeInfo().Get(lcid, info.put());
         if (FAILED(loaded))
             return loaded;
         const DispatchTarget target{static_cast<Dual*>(static_cast<T*>(this)), Dual::DispatchMembers()};
@@ -97,6 +97,12 @@ protected:
         ReportError(this->ClassId(), Dual::InterfaceId, description);
         return result;
     }
+
+    // The type information the object dispatches with: its own, loaded at its
+    // first dispatch call. A server whose objects come and go by the thousand
+    // may share one for all objects of the interface instead, so that the
+    // library is loaded once while the server is.
+    virtual TypeInfoCache& DispatchTypeInfo() { return typeInfo_; }
 
 private:
     TypeInfoCache typeInfo_{Dual::TypeLibrary, Dual::InterfaceId};

@@ -1,0 +1,1 @@
+data TYPELIB 1 "WordProcessor.tlb"

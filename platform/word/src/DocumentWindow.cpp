@@ -1,0 +1,109 @@
+#include "DocumentWindow.h"
+
+#include "word/Application.h"
+
+#include <QAbstractTableModel>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace word {
+
+namespace {
+
+QString shownText(const std::string& text) { return QString::fromUtf8(text); }
+
+// The cells of a document's table as the view reads them.
+class TableModel : public QAbstractTableModel {
+public:
+    TableModel(std::shared_ptr<Table> table, QObject* parent) : QAbstractTableModel(parent), table_(std::move(table)) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : table_->Rows(); }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : table_->Columns(); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return shownText(table_->Cell(index.row() + 1, index.column() + 1)).trimmed();
+    }
+
+private:
+    std::shared_ptr<Table> table_;
+};
+
+QWidget* tableView(const std::shared_ptr<Table>& table, QWidget* parent)
+{
+    auto* view = new QTableView(parent);
+    view->setObjectName("table");
+    view->setModel(new TableModel(table, view));
+    view->setWordWrap(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    for (int column = 1; column <= table->Columns(); ++column) // points at 96 pixels an inch
+        view->setColumnWidth(column - 1, static_cast<int>(table->ColumnWidth(column) * 96.0f / 72.0f));
+    // Rows as high as their text, measured as they come on the screen.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->verticalHeader()->setResizeContentsPrecision(0);
+    return view;
+}
+
+} // namespace
+
+DocumentWindow::DocumentWindow(std::function<bool()> closing)
+    : closing_(std::move(closing)), page_(new QWidget(this)), blocks_(new QVBoxLayout(page_))
+{
+    setObjectName("DocumentWindow");
+    page_->setObjectName("page");
+    setCentralWidget(page_);
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, &DocumentWindow::saveAs)->setObjectName("saveAs");
+    file->addAction(tr("&Close"), QKeySequence::Close, this, &QWidget::close)->setObjectName("close");
+    resize(820, 900);
+}
+
+void DocumentWindow::Show(const std::shared_ptr<Document>& document)
+{
+    document_ = document;
+    setWindowTitle(document ? QString::fromStdString(document->Name()) : QString());
+    while (QLayoutItem* item = blocks_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!document)
+        return;
+    bool stretched = false;
+    for (const Block& block : document->Body()) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+            auto* text = new QLabel(shownText(paragraph->text), page_);
+            text->setObjectName("paragraph");
+            text->setWordWrap(true);
+            text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            blocks_->addWidget(text);
+        } else {
+            blocks_->addWidget(tableView(std::get<std::shared_ptr<Table>>(block), page_), 1);
+            stretched = true;
+        }
+    }
+    if (!stretched)
+        blocks_->addStretch(1);
+}
+
+void DocumentWindow::saveAs()
+{
+    if (const auto document = document_.lock())
+        SaveDocumentAs(*document, this);
+}
+
+void DocumentWindow::closeEvent(QCloseEvent* event)
+{
+    if (closing_())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace word

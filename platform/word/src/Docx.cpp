@@ -1,0 +1,354 @@
+#include "word/Docx.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <zip.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace word {
+
+namespace {
+
+constexpr auto kWordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+constexpr const char* kContentTypes =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+    R"(<Override PartName="/word/document.xml" )"
+    R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+    R"(</Types>)";
+
+constexpr const char* kPackageRelationships =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" )"
+    R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+    R"(Target="word/document.xml"/>)"
+    R"(</Relationships>)";
+
+// Widths are written in twentieths of a point.
+int twips(float points) { return static_cast<int>(std::lround(points * 20.0f)); }
+
+// XML 1.0 cannot carry control characters other than tab and the line ends;
+// a text keeps every other character.
+QString xmlText(const std::string& text)
+{
+    QString result = QString::fromUtf8(text);
+    result.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
+    return result;
+}
+
+void writeRun(QXmlStreamWriter& xml, const std::string& text)
+{
+    const QString content = xmlText(text);
+    if (content.isEmpty())
+        return;
+    xml.writeStartElement("w:r");
+    const QStringList pieces = content.split(u'\t');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            xml.writeEmptyElement("w:tab");
+        if (pieces[i].isEmpty())
+            continue;
+        xml.writeStartElement("w:t");
+        xml.writeAttribute("xml:space", "preserve");
+        xml.writeCharacters(pieces[i]);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+void writeParagraphs(QXmlStreamWriter& xml, const std::string& text)
+{
+    for (const std::string& paragraph : SplitParagraphs(text)) {
+        xml.writeStartElement("w:p");
+        writeRun(xml, paragraph);
+        xml.writeEndElement();
+    }
+}
+
+void writeTable(QXmlStreamWriter& xml, const Table& table)
+{
+    xml.writeStartElement("w:tbl");
+    xml.writeStartElement("w:tblPr");
+    xml.writeEmptyElement("w:tblLayout");
+    xml.writeAttribute("w:type", "fixed");
+    xml.writeStartElement("w:tblBorders");
+    for (const char* edge : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
+        xml.writeEmptyElement(edge);
+        xml.writeAttribute("w:val", "single");
+        xml.writeAttribute("w:sz", "4");
+        xml.writeAttribute("w:space", "0");
+        xml.writeAttribute("w:color", "auto");
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement("w:tblGrid");
+    for (int column = 1; column <= table.Columns(); ++column) {
+        xml.writeEmptyElement("w:gridCol");
+        xml.writeAttribute("w:w", QString::number(twips(table.ColumnWidth(column))));
+    }
+    xml.writeEndElement();
+    for (int row = 1; row <= table.Rows(); ++row) {
+        xml.writeStartElement("w:tr");
+        for (int column = 1; column <= table.Columns(); ++column) {
+            xml.writeStartElement("w:tc");
+            xml.writeStartElement("w:tcPr");
+            xml.writeEmptyElement("w:tcW");
+            xml.writeAttribute("w:w", QString::number(twips(table.ColumnWidth(column))));
+            xml.writeAttribute("w:type", "dxa");
+            xml.writeEndElement();
+            writeParagraphs(xml, table.Cell(row, column)); // a cell holds at least one paragraph
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+QByteArray documentXml(const std::vector<Block>& body)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument("1.0", true);
+    xml.writeStartElement("w:document");
+    xml.writeNamespace(kWordNamespace, "w");
+    xml.writeStartElement("w:body");
+    bool lastIsTable = false;
+    for (const Block& block : body) {
+        if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+            writeParagraphs(xml, paragraph->text);
+            lastIsTable = false;
+        } else {
+            writeTable(xml, *std::get<std::shared_ptr<Table>>(block));
+            lastIsTable = true;
+        }
+    }
+    if (lastIsTable) // a body ends with a paragraph
+        writeParagraphs(xml, {});
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct SourceFreer {
+    void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+
+void addEntry(zip_t* archive, const char* name, QByteArray content)
+{
+    // The archive copies the bytes (freep 0 keeps ownership here, so they are copied first).
+    void* copy = std::malloc(static_cast<std::size_t>(content.size()));
+    if (!copy)
+        throw std::bad_alloc();
+    std::memcpy(copy, content.constData(), static_cast<std::size_t>(content.size()));
+    zip_source_t* source = zip_source_buffer(archive, copy, static_cast<zip_uint64_t>(content.size()), 1);
+    if (!source) {
+        std::free(copy);
+        throw Error(std::string("Cannot pack ") + name + ": " + zip_strerror(archive));
+    }
+    if (zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(source);
+        throw Error(std::string("Cannot pack ") + name + ": " + zip_strerror(archive));
+    }
+}
+
+} // namespace
+
+std::string DocxPackage(const std::vector<Block>& body)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    std::unique_ptr<zip_source_t, SourceFreer> buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
+    if (!buffer)
+        throw Error(std::string("Cannot make a package: ") + zip_error_strerror(&error));
+    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error));
+    if (!archive)
+        throw Error(std::string("Cannot make a package: ") + zip_error_strerror(&error));
+    zip_source_keep(buffer.get()); // the bytes are read from it after the archive closes
+    addEntry(archive.get(), "[Content_Types].xml", kContentTypes);
+    addEntry(archive.get(), "_rels/.rels", kPackageRelationships);
+    addEntry(archive.get(), "word/document.xml", documentXml(body));
+    if (zip_close(archive.get()) < 0)
+        throw Error(std::string("Cannot make a package: ") + zip_strerror(archive.get()));
+    archive.release(); // closed
+
+    zip_stat_t stat;
+    if (zip_source_stat(buffer.get(), &stat) < 0 || zip_source_open(buffer.get()) < 0)
+        throw Error("Cannot read the package back.");
+    std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+    const zip_int64_t read = zip_source_read(buffer.get(), bytes.data(), stat.size);
+    zip_source_close(buffer.get());
+    if (read != static_cast<zip_int64_t>(stat.size))
+        throw Error("Cannot read the package back.");
+    return bytes;
+}
+
+void WriteDocx(const std::vector<Block>& body, const std::string& path)
+{
+    const std::string bytes = DocxPackage(body);
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0 ||
+        !file.commit())
+        throw Error("Cannot save \"" + path + "\": " + file.errorString().toStdString());
+}
+
+namespace {
+
+// The text of the paragraph the reader stands on (w:p), to its end element:
+// its texts, tabs and breaks in every run, however deeply nested.
+std::string readParagraph(QXmlStreamReader& xml)
+{
+    QString text;
+    for (int depth = 1; depth > 0 && !xml.atEnd();) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == u"t") {
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else {
+                if (xml.name() == u"tab")
+                    text += u'\t';
+                else if (xml.name() == u"br" || xml.name() == u"cr")
+                    text += u'\n';
+                ++depth;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return text.toStdString();
+}
+
+std::shared_ptr<Table> readTable(QXmlStreamReader& xml)
+{
+    std::vector<float> widths;
+    std::vector<std::vector<std::string>> rows;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"tblGrid") {
+            while (xml.readNextStartElement()) {
+                if (xml.name() == u"gridCol")
+                    widths.push_back(xml.attributes().value(kWordNamespace, "w").toFloat() / 20.0f);
+                xml.skipCurrentElement();
+            }
+        } else if (xml.name() == u"tr") {
+            auto& row = rows.emplace_back();
+            while (xml.readNextStartElement()) {
+                if (xml.name() != u"tc") {
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                std::string cell;
+                bool first = true;
+                while (xml.readNextStartElement()) {
+                    if (xml.name() != u"p") {
+                        xml.skipCurrentElement();
+                        continue;
+                    }
+                    cell += (first ? "" : "\n") + readParagraph(xml);
+                    first = false;
+                }
+                row.push_back(std::move(cell));
+            }
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    std::size_t columns = widths.size();
+    for (const auto& row : rows)
+        columns = std::max(columns, row.size());
+    if (rows.empty() || columns == 0)
+        throw Error("a table without cells");
+    auto table = std::make_shared<Table>(static_cast<int>(rows.size()), static_cast<int>(columns));
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        if (widths[c] > 0.0f)
+            table->SetColumnWidth(static_cast<int>(c + 1), widths[c]);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            table->Cell(static_cast<int>(r + 1), static_cast<int>(c + 1)) = rows[r][c];
+    return table;
+}
+
+std::string readEntry(zip_t* archive, const char* name)
+{
+    zip_stat_t stat;
+    if (zip_stat(archive, name, 0, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE))
+        throw Error(std::string("it has no ") + name);
+    if (stat.size > (64u << 20))
+        throw Error(std::string(name) + " is too large");
+    zip_file_t* file = zip_fopen(archive, name, 0);
+    if (!file)
+        throw Error(std::string("cannot read ") + name);
+    std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+    const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
+    zip_fclose(file);
+    if (read != static_cast<zip_int64_t>(stat.size))
+        throw Error(std::string("cannot read ") + name);
+    return bytes;
+}
+
+std::vector<Block> readBody(const std::string& xmlBytes)
+{
+    QXmlStreamReader xml(QByteArray::fromStdString(xmlBytes));
+    std::vector<Block> body;
+    if (!xml.readNextStartElement() || xml.name() != u"document" || xml.namespaceUri() != QLatin1StringView(kWordNamespace))
+        throw Error("it holds no word-processing document");
+    while (xml.readNextStartElement()) {
+        if (xml.name() != u"body") {
+            xml.skipCurrentElement();
+            continue;
+        }
+        while (xml.readNextStartElement()) {
+            if (xml.name() == u"p")
+                body.emplace_back(Paragraph{readParagraph(xml)});
+            else if (xml.name() == u"tbl")
+                body.emplace_back(readTable(xml));
+            else
+                xml.skipCurrentElement();
+        }
+    }
+    if (xml.hasError())
+        throw Error("its document is damaged (" + xml.errorString().toStdString() + ")");
+    return body;
+}
+
+} // namespace
+
+std::vector<Block> ReadDocx(const std::string& path)
+{
+    int code = 0;
+    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(path.c_str(), ZIP_RDONLY, &code));
+    try {
+        if (!archive) {
+            zip_error_t error;
+            zip_error_init_with_code(&error, code);
+            const std::string reason = zip_error_strerror(&error);
+            zip_error_fini(&error);
+            throw Error(reason);
+        }
+        return readBody(readEntry(archive.get(), "word/document.xml"));
+    } catch (const Error& e) {
+        throw Error("Cannot open \"" + path + "\": " + e.what() + ".");
+    }
+}
+
+} // namespace word

@@ -1,0 +1,59 @@
+// Converting a saved document with the office suite of the machine
+// (headless, with a profile in the test's temporary folder), to check that
+// other word processors open what ours writes.
+#pragma once
+
+#include "ScopedEnvironment.h"
+#include "TempFolder.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The office suite's program, or empty when it is not installed.
+inline std::string OfficeProgram()
+{
+    return QStandardPaths::findExecutable("libreoffice").toStdString();
+}
+
+// Converts document into format ("pdf", "txt:Text") in folder's "converted"
+// subfolder and gives the converted file's path; none when the suite fails
+// or does not finish within two minutes (it is stopped by its process id).
+inline std::optional<std::string> ConvertWithOffice(const std::string& document, const std::string& format,
+                                                    const TempFolder& folder)
+{
+    const std::filesystem::path output = folder.path() / "converted";
+    std::filesystem::create_directories(output);
+    QProcess office;
+    office.setProgram(QString::fromStdString(OfficeProgram()));
+    office.setArguments({"--headless", "--norestore",
+                         QString::fromStdString("-env:UserInstallation=file://" + (folder.path() / "office-profile").string()),
+                         "--convert-to", QString::fromStdString(format), "--outdir", QString::fromStdString(output.string()),
+                         QString::fromStdString(document)});
+    office.start();
+    if (!office.waitForStarted(30000))
+        return std::nullopt;
+    if (!office.waitForFinished(120000)) {
+        office.kill(); // QProcess stops its own child by its process id
+        office.waitForFinished(10000);
+        return std::nullopt;
+    }
+    const std::string extension = format.substr(0, format.find(':'));
+    const auto converted = output / std::filesystem::path(document).filename().replace_extension(extension);
+    if (office.exitCode() != 0 || !std::filesystem::exists(converted))
+        return std::nullopt;
+    return converted.string();
+}
+
+// The text of a PDF file as pdftotext reads it (layout kept).
+inline std::string PdfText(const std::string& pdf, const TempFolder& folder)
+{
+    const std::string text = folder.file("pdf-text.txt");
+    QProcess::execute("pdftotext", {"-layout", QString::fromStdString(pdf), QString::fromStdString(text)});
+    return readText(text);
+}
