@@ -267,6 +267,26 @@ TEST_P(SaveToWeb, AnUnreachableDatabaseSaysSoAndLosesNothing)
     EXPECT_TRUE(frame_.cdsLibrary->FieldByName("ColorID").IsNull());
 }
 
+// The database goes away between the log-on and the upload (SQLite: the
+// colours' table is gone): the error says so, and the library loses nothing.
+TEST_P(SaveToWeb, ADatabaseThatGoesAwayBeforeTheUploadLosesNothing)
+{
+    openLibrary({}, {"Added"});
+    saveToWeb({logOnAs("alice@example.org", alicesPassword),
+               [this](QDialog& dialog) {
+                   if (GetParam() == DatabaseKind::PostgreSQL)
+                       database_.DropClientSessions();
+                   else
+                       database_.Execute(R"(ALTER TABLE "UserColors" RENAME TO "UserColorsGone")");
+                   dynamic_cast<TmyProjectsDlg&>(dialog).OKBtn->click();
+               }},
+              {"PasswordDlg", "myProjectsDlg"});
+    ASSERT_EQ(boxes_.boxes().size(), 1u);
+    EXPECT_NE(boxes_.boxes()[0].text.find("Nothing was saved to the web"), std::string::npos) << boxes_.boxes()[0].text;
+    EXPECT_EQ(frame_.cdsLibrary->ChangeCount(), 1);
+    EXPECT_TRUE(frame_.cdsLibrary->FieldByName("ProjectID").IsNull());
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, SaveToWeb, ::testing::Values(DatabaseKind::SQLite, DatabaseKind::PostgreSQL),
                          DatabaseCaseName);
 
