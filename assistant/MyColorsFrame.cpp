@@ -10,13 +10,21 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <QUrl>
+
+#include <memory>
 
 #include "ColorConversion.h"
 #include "EventGuard.h"
+#include "LoginFailedDlg1.h"
 #include "Misc.h"
+#include "MyColorsDM.h"
+#include "Settings.h"
 #include "Summary.h"
 #include "Swatch.h"
 #include "mail/Mapi.h"
+#include "myProjects.h"
+#include "passwrdDlg.h"
 #include "vcl/Controls.h"
 #include "vcl/DBCtrls.h"
 #include "vcl/DBGrids.h"
@@ -177,7 +185,7 @@ void TfrmMyColors::createComponents()
     ToolButton1 = addToolButton(this, "ToolButton1", QStringLiteral("Create library..."), QRect(2, 268, 96, 26));
     connect(ToolButton1, &QToolButton::clicked, this, Guarded(this, [this](bool) { ToolButton1Click(); }));
     ToolButton2 = addToolButton(this, "ToolButton2", QStringLiteral("Save to Web..."), QRect(100, 268, 86, 26));
-    ToolButton2->setEnabled(false); // the online library comes with its log-on
+    connect(ToolButton2, &QToolButton::clicked, this, Guarded(this, [this](bool) { SpeedButtonSaveToWebClick(); }));
     ToolButton3 = addToolButton(this, "ToolButton3", QStringLiteral("More Options..."), QRect(188, 268, 98, 26));
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -233,6 +241,48 @@ void TfrmMyColors::ToolButton1Click()
     cdsLibrary->FieldDefs = libraryColumns(true);
     cdsLibrary->CreateDataSet();
     cdsLibrary->SaveToFile(SaveDialog1->FileName, TDataPacketFormat::dfXML);
+}
+
+void TfrmMyColors::SpeedButtonSaveToWebClick()
+{
+    // Nothing to save without a library: say so before asking for a password.
+    if (!cdsLibrary->Active())
+        throw EDatabaseError("Open or create a color library before saving it to the web.");
+    if (cdsLibrary->State() != TDataSetState::dsBrowse)
+        cdsLibrary->Post();
+
+    TPasswordDlg logOn(this);
+    TDataModuleMyColors module;
+    std::unique_ptr<TmyProjectsDlg> chooser;
+    if (logOn.exec() != QDialog::Accepted)
+        return;
+    auto wait = std::make_unique<WaitCursor>();
+    const std::string email = logOn.EditUserEMail->text().toStdString();
+    if (!module.CheckLogin(email, logOn.Password->text().toStdString())) {
+        wait.reset();
+        ShowLoginFailed(this);
+        return;
+    }
+    const QVariant project = cdsLibraryMaxProjectID->Value();
+    if (project.isNull()) {
+        chooser = std::make_unique<TmyProjectsDlg>(this);
+        chooser->SetProjects(module.srcProjects);
+        module.OpenProjects(email);
+        chooser->OnRefresh = [&module, &email] { module.OpenProjects(email); };
+        wait.reset();
+        if (chooser->exec() != QDialog::Accepted)
+            return;
+        wait = std::make_unique<WaitCursor>();
+        module.CurrentProjectID = module.cdsProjects->FieldByName("ProjectID").AsInteger();
+    } else {
+        module.CurrentProjectID = project.toInt();
+    }
+    module.SetColorsUser(email);
+    module.UploadLibrary(*cdsLibrary);
+    wait.reset();
+    const QString host = QUrl(QString::fromStdString(settings::SiteBase())).host();
+    MessageBox(this, "Your colors have been successfully saved\ninto your color folder at " + host.toStdString(),
+               "Information", MB_OK | MB_ICONINFORMATION);
 }
 
 void TfrmMyColors::cdsLibraryNewRecord()

@@ -79,6 +79,9 @@ public:
     // The printed summary; true when a summary went to the printer.
     bool MenuItemCreatePOClick();
     void MenuItemEmailClick();
+    // "Save to Web...": logs on, finds the project (asking for one when no
+    // row has one yet), and uploads the library's logged changes into it.
+    void SpeedButtonSaveToWebClick();
     void cdsLibraryNewRecord();
     void cdsLibraryBeforeClose();
     void DBGrid1DrawColumnCell(QPainter& painter, const QRect& rect, const TField& field, const QVariant& value);

@@ -4,10 +4,13 @@
 #include "vcl/SysUtils.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QSysInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <stdexcept>
 
 namespace {
 
@@ -76,6 +79,28 @@ std::string RemoteConnectionString()
 std::string LogOnCryptKey()
 {
     return setting("LogOnCryptKey", "");
+}
+
+std::string EnsureLogOnCryptKey()
+{
+    const QString key = QStringLiteral("LogOnCryptKey");
+    {
+        QSettings file(settingsFile(), QSettings::IniFormat);
+        if (!file.contains(key)) {
+            // Printable characters that the settings file keeps as they are:
+            // no quote, backslash, separator or comment sign.
+            static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                               "!$%&()*+-./:<>?@^_{|}~";
+            QString made;
+            for (int i = 0; i < LogOnCryptKeyLength; ++i)
+                made += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet) - 1)]);
+            file.setValue(key, made);
+            file.sync();
+            if (file.status() != QSettings::NoError)
+                throw std::runtime_error("Cannot write the log-on key text into " + settingsFile().toStdString());
+        }
+    }
+    return LogOnCryptKey();
 }
 
 TEscapeTriples LogOnEscapeTriples()

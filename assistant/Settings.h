@@ -33,10 +33,18 @@ void RequireWebAddress(const std::string& address, const std::string& what);
 // By default the embedded database, TavrinOnline.db, beside the library.
 std::string RemoteConnectionString();
 
-// The key text of the log-on cipher; empty (refused by the cipher) unless the
-// installation sets one. Values remembered under one key read back only under
-// the same key.
+// The key text of the log-on cipher as the settings file holds it; empty when
+// it holds none. Values remembered under one key read back only under the
+// same key.
 std::string LogOnCryptKey();
+
+// The key text, after writing a new random one of LogOnCryptKeyLength
+// printable characters into the settings file when it holds none: each
+// installation gets its own at its first log-on and keeps it. A key text the
+// file holds is kept as it is, an empty one too (refused by the cipher).
+// Raises std::runtime_error when the file cannot be written.
+constexpr int LogOnCryptKeyLength = 47;
+std::string EnsureLogOnCryptKey();
 
 // The escapes of the log-on cipher: LogOnEscapeNul, LogOnEscapeCR,
 // LogOnEscapeLF and LogOnEscapeBracket, each three characters; the ones not

@@ -44,17 +44,25 @@ private:
     TRegistry registry_;
 };
 
+// The key text; an installation that has none yet gets its own now.
+const std::string& logOnKey()
+{
+    if (LogOnCryptKey.empty())
+        LogOnCryptKey = settings::EnsureLogOnCryptKey();
+    return LogOnCryptKey;
+}
+
 std::string decipher(const std::string& stored)
 {
     std::string plain;
-    TCrypto().DecipherText({stored}, LogOnCryptKey, plain);
+    TCrypto().DecipherText({stored}, logOnKey(), plain);
     return PlainValue(plain);
 }
 
 std::string encipher(const std::string& value)
 {
     std::string cipher;
-    TCrypto().EncipherText({value}, LogOnCryptKey, cipher);
+    TCrypto().EncipherText({value}, logOnKey(), cipher);
     return cipher;
 }
 

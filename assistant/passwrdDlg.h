@@ -18,7 +18,8 @@ class QPushButton;
 extern const char* const LogOnKey;
 
 // The cipher's key text: the installation's setting, taken when the library
-// loads.
+// loads; when the settings hold none, the first use of the key makes the
+// installation's own (settings::EnsureLogOnCryptKey).
 extern std::string LogOnCryptKey;
 
 struct TLogOnDetails {

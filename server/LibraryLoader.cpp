@@ -1,5 +1,6 @@
 #include "LibraryLoader.h"
 
+#include "EmbeddedServer.h"
 #include "SqlScript.h"
 #include "SqlScripts.h"
 #include "ado/ADODB.h"
@@ -96,6 +97,9 @@ void LoadDatabase(TADOConnection& connection, const SampleLibrary* library)
             runScript(connection, PostgresTypesScript);
         runScript(connection, SchemaScript);
         if (server)
+            runScript(connection, PostgresOnlineScript);
+        runScript(connection, OnlineViewsScript);
+        if (server)
             runScript(connection, PostgresAccessScript);
         if (library)
             fill(connection, *library);
@@ -116,7 +120,8 @@ void WriteSqliteDatabase(const std::string& path, const SampleLibrary* library)
             throw EADOError("Cannot write the database file \"" + partial + "\"");
         {
             TADOConnection connection;
-            connection.ConnectionString = "Provider=SQLite;Data Source=" + ado::QuoteConnectionValue(partial);
+            connection.ConnectionString = std::string("Provider=SQLite;User ID=") + embedded::OwnerAccountName
+                                          + ";Data Source=" + ado::QuoteConnectionValue(partial);
             LoadDatabase(connection, library);
         }
         if (std::rename(partial.c_str(), path.c_str()) != 0)

@@ -5,8 +5,12 @@ namespace sampledb {
 
 // The tables, for either database.
 extern const char* const SchemaScript;
-// PostgreSQL only: what the schema needs first, and the accounts' rights after it.
+// The views a client reads its own projects and colours through, for either database.
+extern const char* const OnlineViewsScript;
+// PostgreSQL only: what the schema needs first, the users' library's
+// functions after it, and the accounts' rights at the end.
 extern const char* const PostgresTypesScript;
+extern const char* const PostgresOnlineScript;
 extern const char* const PostgresAccessScript;
 
 } // namespace sampledb

@@ -1,14 +1,20 @@
 // dbload: makes the online library's database and fills it with the sample
-// standard library.
+// standard library, or adds a user to the users' library.
 //
 //   dbload [--empty] [--colours N] --sqlite FILE
 //   dbload [--empty] [--colours N] --server CONNECTION-STRING
+//   dbload --add-user EMAIL [--project NAME] (--sqlite FILE | --server CONNECTION-STRING)
 //
 // --sqlite writes a new database file (replacing FILE once it is complete);
 // --server loads into an existing PostgreSQL database, the account's password
 // taken from $TAVRIN_DB_PASSWORD when the connection string has none.
 // --empty makes the tables without rows.
+// --add-user adds a user to an existing database, as the database's owner,
+// with a first project when --project names one; the user's password is
+// $TAVRIN_USER_PASSWORD, or else the first line of the standard input.
+#include "EmbeddedServer.h"
 #include "LibraryLoader.h"
+#include "OnlineUsers.h"
 #include "SampleLibrary.h"
 #include "ado/ADODB.h"
 #include "ado/ConnectionString.h"
@@ -24,7 +30,8 @@ namespace {
 
 int usage()
 {
-    std::cerr << "usage: dbload [--empty] [--colours N] (--sqlite FILE | --server CONNECTION-STRING)\n";
+    std::cerr << "usage: dbload [--empty] [--colours N] (--sqlite FILE | --server CONNECTION-STRING)\n"
+                 "       dbload --add-user EMAIL [--project NAME] (--sqlite FILE | --server CONNECTION-STRING)\n";
     return 2;
 }
 
@@ -36,6 +43,34 @@ std::string withPassword(const std::string& connection)
     return connection + ";Password=" + ado::QuoteConnectionValue(password);
 }
 
+std::string newUsersPassword()
+{
+    if (const char* password = std::getenv("TAVRIN_USER_PASSWORD"))
+        return password;
+    std::string password;
+    std::getline(std::cin, password);
+    return password;
+}
+
+void addUser(TADOConnection& owner, const std::string& email, const std::optional<std::string>& project)
+{
+    const std::string password = newUsersPassword();
+    if (password.empty())
+        throw EADOError("The new user needs a password ($TAVRIN_USER_PASSWORD or the standard input)");
+    owner.Open();
+    owner.BeginTrans();
+    try {
+        const int user = sampledb::AddOnlineUser(owner, email, password);
+        if (project)
+            sampledb::AddOnlineProject(owner, user, *project);
+        owner.CommitTrans();
+    } catch (...) {
+        if (owner.InTransaction())
+            owner.RollbackTrans();
+        throw;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -43,7 +78,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     bool empty = false;
     int colours = sampledb::defaultColourCount;
-    std::optional<std::string> sqliteFile, server;
+    std::optional<std::string> sqliteFile, server, newUser, project;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -55,12 +90,24 @@ int main(int argc, char** argv)
             sqliteFile = argv[++i];
         else if (option == "--server" && hasValue)
             server = argv[++i];
+        else if (option == "--add-user" && hasValue)
+            newUser = argv[++i];
+        else if (option == "--project" && hasValue)
+            project = argv[++i];
         else
             return usage();
     }
-    if (sqliteFile.has_value() == server.has_value() || colours < 0)
+    if (sqliteFile.has_value() == server.has_value() || colours < 0 || (project && !newUser))
         return usage();
     try {
+        if (newUser) {
+            TADOConnection owner;
+            owner.ConnectionString = sqliteFile ? std::string("Provider=SQLite;User ID=") + embedded::OwnerAccountName
+                                                      + ";Data Source=" + ado::QuoteConnectionValue(*sqliteFile)
+                                                : withPassword(*server);
+            addUser(owner, *newUser, project);
+            return 0;
+        }
         const sampledb::SampleLibrary library = sampledb::MakeSampleLibrary(empty ? 0 : colours);
         const sampledb::SampleLibrary* contents = empty ? nullptr : &library;
         if (sqliteFile) {

@@ -13,3 +13,22 @@ REVOKE ALL ON ALL TABLES IN SCHEMA public FROM PUBLIC;
 REVOKE CREATE ON SCHEMA public FROM PUBLIC;
 GRANT USAGE ON SCHEMA public TO tavrin_reader;
 GRANT SELECT ON "corecats", "ResCompanies", "CoreLink", "Products", "Colors", "MaterialData" TO tavrin_reader;
+
+-- The group tavrin_online may log on to the users' library and save colours
+-- through its functions, and read its own projects and colours through the
+-- views; the users' tables themselves stay closed to it.
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'tavrin_online') THEN
+        CREATE ROLE tavrin_online NOLOGIN;
+    END IF;
+END
+$$;
+
+REVOKE ALL ON FUNCTION "OnlineUser"(), "LogOn"(TEXT, TEXT),
+    "SaveUserColor"(INTEGER, INTEGER, INTEGER, VARCHAR, VARCHAR, VARCHAR, TIMESTAMP, INTEGER),
+    "AddOnlineUser"(TEXT, TEXT) FROM PUBLIC;
+GRANT USAGE ON SCHEMA public TO tavrin_online;
+GRANT EXECUTE ON FUNCTION "OnlineUser"(), "LogOn"(TEXT, TEXT),
+    "SaveUserColor"(INTEGER, INTEGER, INTEGER, VARCHAR, VARCHAR, VARCHAR, TIMESTAMP, INTEGER) TO tavrin_online;
+GRANT SELECT ON "MyProjects", "MyColors" TO tavrin_online;

@@ -1,6 +1,10 @@
 #include "AssistantTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -12,11 +16,14 @@
 
 #include "ColorConversion.h"
 #include "DisplayColours.h"
+#include "LoginFailedDlg1.h"
 #include "MainDlg1.h"
 #include "MyColorsFrame.h"
 #include "Summary.h"
 #include "Swatch.h"
+#include "UsersPageLink.h"
 #include "mail/Mapi.h"
+#include "myProjects.h"
 #include "vcl/Controls.h"
 #include "vcl/DBGrids.h"
 #include "vcl/Dialogs.h"
@@ -483,4 +490,43 @@ TEST_F(MyColorsTest, TheDialogOpensTheDefaultLibraryAndFeedsItsRows)
     ASSERT_FALSE(boxes.boxes().empty());
     EXPECT_EQ(boxes.boxes().back().text, "Exception thrown loading the default MyColors library path in MainDlg1");
     EXPECT_FALSE(dialog.frmMyColors1->cdsLibrary->Active());
+}
+
+// The links of Save to Web's dialogs: hover, the users' page through the
+// shell, a failing shell in an error box, and the projects fetched again when
+// the chooser comes back after the page was opened.
+TEST_F(MyColorsTest, TheUsersPageLinksOpenTheUsersPageAndTheChooserFetchesAgain)
+{
+    TLoginFailedDlg notice;
+    EXPECT_EQ(notice.windowTitle(), "Login failed");
+    EXPECT_TRUE(notice.Label1->text().endsWith("do not exist at velmora.example."));
+    TUsersPageLink& link = *notice.Label3;
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&link, &enter);
+    EXPECT_TRUE(link.font().underline());
+    EXPECT_NE(link.styleSheet().indexOf("#0000FF"), -1);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&link, &leave);
+    EXPECT_FALSE(link.font().underline());
+
+    QTest::mouseClick(&link, Qt::LeftButton);
+    ASSERT_EQ(shell.requests().size(), 1u);
+    EXPECT_EQ(shell.requests()[0].verb, "open");
+    EXPECT_EQ(shell.requests()[0].file, "https://velmora.example/users/");
+    shell.setResult(2);
+    QTest::mouseClick(&link, Qt::LeftButton);
+    EXPECT_EQ(boxes.boxes().size(), 1u) << "a shell that fails says so";
+
+    TmyProjectsDlg chooser;
+    int fetched = 0;
+    chooser.OnRefresh = [&fetched] { ++fetched; };
+    EXPECT_FALSE(chooser.OKBtn->isEnabled()) << "no project to choose";
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&chooser, &activate);
+    EXPECT_EQ(fetched, 0);
+    shell.setResult(42);
+    QTest::mouseClick(chooser.Label2, Qt::LeftButton);
+    QApplication::sendEvent(&chooser, &activate);
+    QApplication::sendEvent(&chooser, &activate);
+    EXPECT_EQ(fetched, 1);
 }

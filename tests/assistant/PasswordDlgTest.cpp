@@ -1,6 +1,7 @@
 #include "AssistantTestSupport.h"
 
 #include "CryptoTEA.h"
+#include "Settings.h"
 #include "passwrdDlg.h"
 #include "win32/MessageBox.h"
 #include "win32/Registry.h"
@@ -8,10 +9,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -43,6 +46,14 @@ protected:
     }
 
     std::string machineHive() const { return folder() + "/registry/HKEY_LOCAL_MACHINE.reg"; }
+
+    // An installation whose settings set the key text empty.
+    void setAnEmptyKeyText() const
+    {
+        LogOnCryptKey.clear();
+        QSettings(QString::fromStdString(folder() + "/config/tavrin.conf"), QSettings::IniFormat)
+            .setValue("LogOnCryptKey", QString());
+    }
 
 private:
     std::string previousKey_;
@@ -97,13 +108,30 @@ TEST_F(LogOnTest, AnEmptyKeyTextStoresNothing)
 {
     SaveLogOn(true, "before@example.org", "old");
     const auto before = stored();
-    LogOnCryptKey.clear();
+    setAnEmptyKeyText();
     EXPECT_THROW(SaveLogOn(true, "designer@example.org", "secret"), Exception);
     const auto after = stored();
     EXPECT_EQ(after->remember, before->remember);
     EXPECT_EQ(after->id, before->id);
     EXPECT_EQ(after->pw, before->pw);
     EXPECT_THROW(LoadLogOn(), Exception);
+}
+
+TEST_F(LogOnTest, AnInstallationWithoutAKeyTextMakesItsOwnAtTheFirstUseAndKeepsIt)
+{
+    LogOnCryptKey.clear();
+    SaveLogOn(true, "designer@example.org", "secret");
+    const std::string made = settings::LogOnCryptKey();
+    EXPECT_EQ(made.size(), 47u);
+    EXPECT_TRUE(std::all_of(made.begin(), made.end(), [](char c) { return c > ' ' && c < 0x7F; })) << made;
+    EXPECT_EQ(LogOnCryptKey, made);
+
+    LogOnCryptKey = settings::LogOnCryptKey(); // the library loaded again
+    EXPECT_EQ(settings::EnsureLogOnCryptKey(), made);
+    EXPECT_EQ(LoadLogOn().password, "secret");
+
+    const ScopedEnvironment anotherInstallation("TAVRIN_CONFIG_DIR", (folder() + "/other").c_str());
+    EXPECT_NE(settings::EnsureLogOnCryptKey(), made);
 }
 
 TEST_F(LogOnTest, AKeyWithoutTheRememberValueFailsToLoad)
@@ -133,7 +161,7 @@ TEST_F(LogOnTest, TheDialogFillsItsFieldsOnceAndKeepsWhatTheUserTyped)
 TEST_F(LogOnTest, OkClosesWithOkEvenWhenStoringFails)
 {
     win32::MessageBoxRecorder boxes;
-    LogOnCryptKey.clear();
+    setAnEmptyKeyText();
     TPasswordDlg dialog;
     dialog.CheckBoxSavePW->setChecked(true);
     dialog.EditUserEMail->setText("designer@example.org");

@@ -1,6 +1,7 @@
 // The server side: the script splitter, the sample library and the embedded
 // database the build makes from it.
 #include "ColorConversion.h"
+#include "EmbeddedServer.h"
 #include "LibraryLoader.h"
 #include "MaterialBitmaps.h"
 #include "SqlScript.h"
@@ -88,7 +89,9 @@ TEST(EmbeddedDatabase, HoldsTheSampleLibrary)
 {
     testApplication();
     TADOConnection connection;
-    connection.ConnectionString = std::string("Provider=SQLite;Data Source=") + TAVRIN_EMBEDDED_DATABASE;
+    // The owner's session: the client's may not count the users.
+    connection.ConnectionString = std::string("Provider=SQLite;User ID=") + embedded::OwnerAccountName
+                                  + ";Data Source=" + TAVRIN_EMBEDDED_DATABASE;
     connection.Mode = cmRead;
     const std::vector<std::pair<std::string, std::string>> counts = {
         {R"(SELECT count(*) FROM "corecats" WHERE "downloadable" = 1)", "6"},

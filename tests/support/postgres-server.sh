@@ -10,7 +10,7 @@
 #
 # The folder holds: socket/ (the server's socket folder), admin.password and
 # client.password (the passwords of the accounts tavrin_admin, a superuser, and
-# tavrin_client, a member of tavrin_reader), and the cluster. The template
+# tavrin_client, a member of tavrin_reader and tavrin_online), and the cluster. The template
 # databases: tavrin_sample (the sample library) and tavrin_empty (the tables
 # only); a test makes its own database from one of them.
 # As root the server runs as the account postgres, which PostgreSQL requires.
@@ -76,7 +76,7 @@ SQL
     TAVRIN_DB_PASSWORD=$PGPASSWORD "$dbload" "${contents[@]}" --server \
       "Provider=PostgreSQL;User ID=tavrin_admin;Initial Catalog=$database;Data Source=$folder/socket"
   done
-  psql_admin -d postgres -c "GRANT tavrin_reader TO tavrin_client"
+  psql_admin -d postgres -c "GRANT tavrin_reader, tavrin_online TO tavrin_client"
   ;;
 *)
   echo "postgres-server: start or stop" >&2

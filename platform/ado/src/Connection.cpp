@@ -2,14 +2,19 @@
 #include "ado/ConnectionString.h"
 
 #include "DriverError.h"
+#include "EmbeddedServer.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -93,6 +98,17 @@ QStringList sessionSetup(TDatabaseProvider provider, const TADOConnection& conne
     return {QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL %1, %2").arg(level, access)};
 }
 
+// An SQLite session gets what a server gives its sessions: the online
+// library's functions and the rights of its account (EmbeddedServer.h).
+void openEmbeddedSession(const QSqlDatabase& database, const ado::ConnectionString& settings)
+{
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw std::runtime_error("the SQLite driver gives no database handle");
+    embedded::OpenSession(*static_cast<sqlite3* const*>(handle.constData()),
+                          embedded::AccountOf(settings.valueOr("User ID", "")));
+}
+
 std::string describe(TDatabaseProvider provider, const ado::ConnectionString& settings, const QSqlDatabase& database)
 {
     if (provider == TDatabaseProvider::SQLite)
@@ -136,6 +152,13 @@ void TADOConnection::Open()
             if (!query.exec(statement))
                 throw EADOError("Cannot use " + describe(provider, settings, database) + ": "
                                 + ado::DriverError(query.lastError()));
+        }
+        if (provider == TDatabaseProvider::SQLite) {
+            try {
+                openEmbeddedSession(database, settings);
+            } catch (const std::runtime_error& error) {
+                throw EADOError("Cannot use " + describe(provider, settings, database) + ": " + error.what());
+            }
         }
     } catch (...) {
         QSqlDatabase::removeDatabase(name);

@@ -52,8 +52,6 @@ TEST_P(Database, TheReadingAccountReadsTheStandardLibraryAndChangesNothing)
 
 TEST_P(Database, TheClientAccountOfTheServerCannotReadTheUsers)
 {
-    if (GetParam() != DatabaseKind::PostgreSQL)
-        GTEST_SKIP() << "an SQLite file has no accounts";
     for (const TConnectMode mode : {cmRead, cmReadWrite}) {
         TADOConnection connection;
         connect(connection, mode);

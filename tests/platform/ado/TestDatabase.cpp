@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "EmbeddedServer.h"
 #include "LibraryLoader.h"
 
 #include <unistd.h>
@@ -100,7 +101,7 @@ std::string TestDatabase::ClientConnectionString() const
 std::string TestDatabase::AdminConnectionString() const
 {
     if (kind_ == DatabaseKind::SQLite)
-        return ClientConnectionString();
+        return ClientConnectionString() + ";User ID=" + embedded::OwnerAccountName;
     return serverConnectionString("tavrin_admin", name_);
 }
 
@@ -133,7 +134,10 @@ std::vector<std::string> QueryRows(TADOConnection& connection, const std::string
     for (; !query.Eof(); query.Next()) {
         std::string row;
         for (int i = 0; i < query.FieldCount(); ++i)
-            row += (i ? "|" : "") + query.FieldValue(i).toString().toStdString();
+        {
+            const QVariant value = query.FieldValue(i);
+            row += (i ? "|" : "") + (value.isNull() ? std::string() : value.toString().toStdString());
+        }
         rows.push_back(row);
     }
     return rows;

@@ -1,0 +1,309 @@
+#include "EmbeddedServer.h"
+
+#include "PasswordHash.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace embedded {
+
+const char* const OwnerAccountName = "owner";
+
+namespace {
+
+bool sameName(const char* a, const char* b)
+{
+    return a && b && sqlite3_stricmp(a, b) == 0;
+}
+
+// A refusal or failure of a function: its message becomes the statement's error.
+class Refusal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Session {
+    sqlite3* database;
+    Account account;
+    std::optional<sqlite3_int64> user;
+    // How deep the functions' own statements are: they run with the owner's rights.
+    int ownStatements = 0;
+};
+
+constexpr std::array protectedTables = {"USERS", "USERPROJECTS", "UserColors"};
+constexpr std::array clientViews = {"MyProjects", "MyColors"};
+
+bool isOneOf(const char* name, const auto& names)
+{
+    return std::any_of(names.begin(), names.end(), [name](const char* n) { return sameName(name, n); });
+}
+
+// The client account's rights, asked by SQLite while it prepares a statement.
+int authorize(void* data, int action, const char* first, const char* second, const char*, const char* view)
+{
+    const auto& session = *static_cast<const Session*>(data);
+    if (session.account == Account::Owner || session.ownStatements > 0)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        return sameName(second, "AddOnlineUser") ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_READ:
+        return !isOneOf(first, protectedTables) || isOneOf(view, clientViews) ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+// One statement of a function, run with the owner's rights.
+class Statement {
+public:
+    Statement(Session& session, const char* sql) : session_(session)
+    {
+        ++session_.ownStatements;
+        if (sqlite3_prepare_v2(session_.database, sql, -1, &statement_, nullptr) != SQLITE_OK) {
+            --session_.ownStatements;
+            throw Refusal(sqlite3_errmsg(session_.database));
+        }
+    }
+    ~Statement()
+    {
+        sqlite3_finalize(statement_);
+        --session_.ownStatements;
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, sqlite3_value* value)
+    {
+        check(sqlite3_bind_value(statement_, index, value));
+        return *this;
+    }
+    Statement& bind(int index, std::optional<sqlite3_int64> value)
+    {
+        check(value ? sqlite3_bind_int64(statement_, index, *value) : sqlite3_bind_null(statement_, index));
+        return *this;
+    }
+    Statement& bind(int index, const std::string& text)
+    {
+        check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+
+    // True while there is a row.
+    bool step()
+    {
+        const int result = sqlite3_step(statement_);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result != SQLITE_DONE)
+            throw Refusal(sqlite3_errmsg(session_.database));
+        return false;
+    }
+    sqlite3_int64 integer(int column) const { return sqlite3_column_int64(statement_, column); }
+    std::string text(int column) const
+    {
+        const auto* text = sqlite3_column_text(statement_, column);
+        return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+    }
+
+private:
+    void check(int result) const
+    {
+        if (result != SQLITE_OK)
+            throw Refusal(sqlite3_errmsg(session_.database));
+    }
+
+    Session& session_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+Session& sessionOf(sqlite3_context* context)
+{
+    return *static_cast<Session*>(sqlite3_user_data(context));
+}
+
+std::optional<sqlite3_int64> integerArgument(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_value_int64(value);
+}
+
+std::optional<std::string> textArgument(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return std::nullopt;
+    const auto* text = sqlite3_value_text(value);
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_value_bytes(value)));
+}
+
+void setResult(sqlite3_context* context, std::optional<sqlite3_int64> value)
+{
+    if (value)
+        sqlite3_result_int64(context, *value);
+    else
+        sqlite3_result_null(context);
+}
+
+// Runs a function's body, its refusal becoming the statement's error.
+template <typename Body>
+void run(sqlite3_context* context, Body body)
+{
+    try {
+        body(sessionOf(context));
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+void onlineUser(sqlite3_context* context, int, sqlite3_value**)
+{
+    setResult(context, sessionOf(context).user);
+}
+
+void logOn(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    run(context, [&](Session& session) {
+        session.user.reset();
+        const auto password = textArgument(arguments[1]);
+        Statement account(session, R"(SELECT "UserID", "Password" FROM "USERS" WHERE "EMail" = ?)");
+        if (!account.bind(1, arguments[0]).step()) {
+            SpendPasswordCheck(password.value_or(""));
+            sqlite3_result_int(context, 0);
+            return;
+        }
+        const bool matches = password && PasswordMatches(*password, account.text(1));
+        if (matches)
+            session.user = account.integer(0);
+        sqlite3_result_int(context, matches ? 1 : 0);
+    });
+}
+
+void saveUserColor(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    run(context, [&](Session& session) {
+        if (!session.user)
+            throw Refusal("Log on to the online library before saving colours");
+        const auto mode = integerArgument(arguments[0]);
+        const auto colorID = integerArgument(arguments[1]);
+        const auto projectID = integerArgument(arguments[2]);
+        if (!mode || *mode < 0 || *mode > 2)
+            throw Refusal("The update mode " + (mode ? std::to_string(*mode) : std::string("NULL"))
+                          + " is none of 0 (change), 1 (add) and 2 (delete)");
+
+        Statement project(session, R"(SELECT 1 FROM "USERPROJECTS" WHERE "ProjectID" = ? AND "UserID" = ?)");
+        if (!project.bind(1, projectID).bind(2, session.user).step())
+            throw Refusal("The project " + (projectID ? std::to_string(*projectID) : std::string("(none)"))
+                          + " is not one of your online projects");
+
+        std::optional<sqlite3_int64> colourOwner;
+        if (*mode != 1 && colorID) {
+            Statement owner(session, R"(SELECT p."UserID" FROM "UserColors" c)"
+                                     R"( JOIN "USERPROJECTS" p ON p."ProjectID" = c."ProjectID" WHERE c."ColorID" = ?)");
+            if (owner.bind(1, colorID).step())
+                colourOwner = owner.integer(0);
+            if (colourOwner && colourOwner != session.user)
+                throw Refusal("The colour " + std::to_string(*colorID) + " is not one of your online colours");
+        }
+
+        if (*mode == 2) {
+            Statement(session, R"(DELETE FROM "UserColors" WHERE "ColorID" = ?)").bind(1, colorID).step();
+            setResult(context, colorID);
+            return;
+        }
+        if (*mode == 0 && colourOwner) {
+            Statement change(session, R"(UPDATE "UserColors" SET "ProjectID" = ?, "HexValue" = ?, "KRV" = ?,)"
+                                      R"( "ColorName" = ?, "Date" = ?, "LineID" = ? WHERE "ColorID" = ?)");
+            change.bind(1, projectID);
+            for (int i = 3; i <= 7; ++i)
+                change.bind(i - 1, arguments[i]);
+            change.bind(7, colorID).step();
+            setResult(context, colorID);
+            return;
+        }
+        Statement add(session, R"(INSERT INTO "UserColors" ("ProjectID", "HexValue", "KRV", "ColorName", "Date",)"
+                               R"( "LineID") VALUES (?, ?, ?, ?, ?, ?))");
+        add.bind(1, projectID);
+        for (int i = 3; i <= 7; ++i)
+            add.bind(i - 1, arguments[i]);
+        add.step();
+        setResult(context, sqlite3_last_insert_rowid(session.database));
+    });
+}
+
+void addOnlineUser(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    run(context, [&](Session& session) {
+        if (session.account != Account::Owner)
+            throw Refusal("Only the owner of the database adds users");
+        const auto password = textArgument(arguments[1]);
+        if (!password)
+            throw Refusal("A new user needs a password");
+        Statement add(session, R"(INSERT INTO "USERS" ("EMail", "Password") VALUES (?, ?))");
+        add.bind(1, arguments[0]).bind(2, HashPassword(*password)).step();
+        setResult(context, sqlite3_last_insert_rowid(session.database));
+    });
+}
+
+void destroySession(void* session)
+{
+    delete static_cast<Session*>(session);
+}
+
+struct Function {
+    const char* name;
+    int arguments;
+    int flags;
+    void (*body)(sqlite3_context*, int, sqlite3_value**);
+};
+
+// The functions that change or check accounts run only when a statement
+// calls them itself, never from a view or trigger of the file; OnlineUser
+// only tells a session its own user, so the views may use it.
+constexpr std::array functions = {
+    Function{"LogOn", 2, SQLITE_DIRECTONLY, logOn},
+    Function{"SaveUserColor", 8, SQLITE_DIRECTONLY, saveUserColor},
+    Function{"AddOnlineUser", 2, SQLITE_DIRECTONLY, addOnlineUser},
+    Function{"OnlineUser", 0, SQLITE_INNOCUOUS, onlineUser},
+};
+
+} // namespace
+
+Account AccountOf(const std::string& userID)
+{
+    return sameName(userID.c_str(), OwnerAccountName) ? Account::Owner : Account::Client;
+}
+
+void OpenSession(sqlite3* database, Account account)
+{
+    auto* session = new Session{database, account, std::nullopt, 0};
+    // The last function frees the session when the connection closes (or at
+    // once when SQLite refuses it).
+    for (std::size_t i = 0; i < functions.size(); ++i) {
+        const Function& function = functions[i];
+        const bool last = i + 1 == functions.size();
+        const int result = sqlite3_create_function_v2(database, function.name, function.arguments,
+                                                      SQLITE_UTF8 | function.flags, session, function.body, nullptr,
+                                                      nullptr, last ? destroySession : nullptr);
+        if (result != SQLITE_OK) {
+            if (!last)
+                delete session;
+            throw std::runtime_error(std::string("The database refused its function ") + function.name + ": "
+                                     + sqlite3_errstr(result));
+        }
+    }
+    if (sqlite3_set_authorizer(database, authorize, session) != SQLITE_OK)
+        throw std::runtime_error("The database refused the rights of its client account");
+}
+
+} // namespace embedded

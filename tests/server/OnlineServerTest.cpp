@@ -1,0 +1,246 @@
+// The users' library on a server that many users share, against both
+// databases: the log-on checked by the database against salted hashes, the
+// session's user, and the database itself refusing one user's reads and
+// writes of another user's projects and colours, whatever SQL a client sends.
+#include "OnlineUsers.h"
+#include "TestDatabase.h"
+
+#include "QtApplication.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+constexpr const char* alicesPassword = "correct horse battery";
+constexpr const char* bobsPassword = "tr0ub4dor &3";
+
+class OnlineServer : public ::testing::TestWithParam<DatabaseKind> {
+protected:
+    OnlineServer()
+    {
+        testApplication();
+        owner_.ConnectionString = database_.AdminConnectionString();
+        owner_.DataFolder = database_.DataFolder();
+        alice_ = sampledb::AddOnlineUser(owner_, "alice@example.org", alicesPassword);
+        bob_ = sampledb::AddOnlineUser(owner_, "bob@example.org", bobsPassword);
+        alicesProject_ = sampledb::AddOnlineProject(owner_, alice_, "Kitchen", "North wall");
+        bobsProject_ = sampledb::AddOnlineProject(owner_, bob_, "Office");
+        alicesColour_ = std::stoi(QueryRows(owner_, R"(INSERT INTO "UserColors" ("ProjectID", "KRV", "ColorName"))"
+                                                    R"( VALUES ()" + std::to_string(alicesProject_)
+                                                        + R"(, 'K', 'Alice''s') RETURNING "ColorID")")
+                                      .front());
+    }
+
+    void connect(TADOConnection& connection)
+    {
+        connection.ConnectionString = database_.ClientConnectionString();
+        connection.DataFolder = database_.DataFolder();
+        connection.Open();
+    }
+
+    static int logOn(TADOConnection& connection, const QVariant& email, const QVariant& password)
+    {
+        TADOQuery query;
+        query.Connection = &connection;
+        query.SetSQL(R"(SELECT "LogOn"(:nEmail, :aPassword) AS "countMatch")");
+        query.Parameters.ParamByName("nEmail").Value = email;
+        query.Parameters.ParamByName("aPassword").Value = password;
+        query.Open();
+        return query.FieldByName("countMatch").toInt();
+    }
+
+    // SaveUserColor as the assistant calls it; the ColorID it answers.
+    static QVariant save(TADOConnection& connection, int mode, const QVariant& colorID, const QVariant& projectID,
+                         const std::string& name = "Sage")
+    {
+        TADOStoredProc procedure;
+        procedure.Connection = &connection;
+        procedure.ProcedureName = "SaveUserColor";
+        procedure.Parameters.CreateParameter("RETURN_VALUE", QMetaType::Int, pdReturnValue);
+        procedure.Parameters.CreateParameter("@UpdateMode", QMetaType::Int, pdInput, 0, mode);
+        procedure.Parameters.CreateParameter("@ColorID", QMetaType::Int, pdInputOutput, 0, colorID);
+        procedure.Parameters.CreateParameter("@ProjectID", QMetaType::Int, pdInput, 0, projectID);
+        procedure.Parameters.CreateParameter("@HexValue", QMetaType::QString, pdInput, 50, QString("8FBC8F"));
+        procedure.Parameters.CreateParameter("@KRV", QMetaType::QString, pdInput, 50, QString("KRV-SAGE"));
+        procedure.Parameters.CreateParameter("@ColorName", QMetaType::QString, pdInput, 50,
+                                             QString::fromStdString(name));
+        procedure.Parameters.CreateParameter("@Date", QMetaType::QDateTime, pdInput, 0,
+                                             QDateTime(QDate(2026, 3, 4), QTime(10, 30)));
+        procedure.Parameters.CreateParameter("@LineID", QMetaType::Int, pdInput, 0, 0);
+        procedure.ExecProc();
+        return procedure.Parameters.ParamByName("@ColorID").Value;
+    }
+
+    std::vector<std::string> ownersView(const std::string& sql) { return QueryRows(owner_, sql); }
+
+    TestDatabase database_{GetParam(), DatabaseContents::EmptyTables};
+    TADOConnection owner_;
+    int alice_ = 0, bob_ = 0, alicesProject_ = 0, bobsProject_ = 0, alicesColour_ = 0;
+};
+
+TEST_P(OnlineServer, PasswordsAreKeptOnlyAsSaltedHashes)
+{
+    sampledb::AddOnlineUser(owner_, "carol@example.org", alicesPassword);
+    const auto hashes = ownersView(R"(SELECT "Password" FROM "USERS" WHERE "UserID" <> )" + std::to_string(bob_)
+                                   + R"( ORDER BY "UserID")");
+    ASSERT_EQ(hashes.size(), 2u);
+    for (const std::string& hash : hashes) {
+        EXPECT_EQ(hash.rfind("$2", 0), 0u) << hash;
+        EXPECT_EQ(hash.find(alicesPassword), std::string::npos);
+    }
+    EXPECT_NE(hashes[0], hashes[1]) << "the same password must get another salt";
+}
+
+struct LogOnCase {
+    const char* label;
+    QVariant email;
+    QVariant password;
+    int match;
+};
+
+TEST_P(OnlineServer, LogsOnOnlyWithTheRightPasswordAndMarksTheSession)
+{
+    const LogOnCase cases[] = {
+        {"right", QString("alice@example.org"), QString(alicesPassword), 1},
+        {"another user's", QString("alice@example.org"), QString(bobsPassword), 0},
+        {"unknown address", QString("mallory@example.org"), QString(alicesPassword), 0},
+        {"address in other case", QString("Alice@Example.org"), QString(alicesPassword), 0},
+        {"password with a trailing space", QString("alice@example.org"), QString(alicesPassword) + " ", 0},
+        {"empty password", QString("alice@example.org"), QString(""), 0},
+        {"no password", QString("alice@example.org"), QVariant(), 0},
+        {"a password that is SQL", QString("alice@example.org"), QString("' OR '1'='1"), 0},
+    };
+    for (const LogOnCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TADOConnection connection;
+        connect(connection);
+        EXPECT_EQ(logOn(connection, c.email, c.password), c.match);
+        const std::string user = QueryRows(connection, R"(SELECT "OnlineUser"())").front();
+        EXPECT_EQ(user, c.match ? std::to_string(alice_) : "");
+    }
+}
+
+TEST_P(OnlineServer, AFailedLogOnEndsTheEarlierOneAndAnotherSessionIsNotLoggedOn)
+{
+    TADOConnection first, second;
+    connect(first);
+    connect(second);
+    ASSERT_EQ(logOn(first, QString("alice@example.org"), QString(alicesPassword)), 1);
+    EXPECT_EQ(QueryRows(second, R"(SELECT "OnlineUser"())").front(), "");
+    EXPECT_THROW(save(second, 1, QVariant(), alicesProject_), EADOError);
+
+    EXPECT_EQ(logOn(first, QString("alice@example.org"), QString("guess")), 0);
+    EXPECT_EQ(QueryRows(first, R"(SELECT "OnlineUser"())").front(), "");
+    EXPECT_THROW(save(first, 1, QVariant(), alicesProject_), EADOError);
+}
+
+TEST_P(OnlineServer, AUserReadsOnlyTheirOwnProjectsAndColours)
+{
+    TADOConnection connection;
+    connect(connection);
+    EXPECT_TRUE(QueryRows(connection, R"(SELECT "ProjectName" FROM "MyProjects")").empty()) << "before logging on";
+    ASSERT_EQ(logOn(connection, QString("bob@example.org"), QString(bobsPassword)), 1);
+    EXPECT_EQ(QueryRows(connection, R"(SELECT "ProjectName", "EMail" FROM "MyProjects")"),
+              std::vector<std::string>{"Office|bob@example.org"});
+    EXPECT_TRUE(QueryRows(connection, R"(SELECT * FROM "MyProjects" WHERE "EMail" = 'alice@example.org')").empty());
+    EXPECT_TRUE(QueryRows(connection, R"(SELECT * FROM "MyColors")").empty());
+}
+
+// What a client might send to get at what is not theirs; the database itself
+// refuses each, logged on or not.
+TEST_P(OnlineServer, TheClientAccountCannotReachTheUsersTablesThemselves)
+{
+    const std::string alicesProject = std::to_string(alicesProject_), alicesColour = std::to_string(alicesColour_);
+    const std::vector<std::string> statements = {
+        R"(SELECT "EMail", "Password" FROM "USERS")",
+        R"(SELECT count(*) FROM "USERS")",
+        R"(SELECT * FROM "USERPROJECTS")",
+        R"(SELECT * FROM "UserColors" WHERE "ProjectID" = )" + alicesProject,
+        R"(SELECT * FROM "MyProjects" WHERE EXISTS (SELECT 1 FROM "USERS"))",
+        R"(UPDATE "UserColors" SET "ColorName" = 'mine' WHERE "ColorID" = )" + alicesColour,
+        R"(DELETE FROM "UserColors")",
+        R"(INSERT INTO "UserColors" ("ProjectID", "KRV", "ColorName") VALUES ()" + alicesProject + ", 'K', 'x')",
+        R"(INSERT INTO "USERPROJECTS" ("UserID", "ProjectName", "Date") VALUES ()" + std::to_string(bob_)
+            + ", 'x', '2026-01-01')",
+        R"(UPDATE "USERS" SET "Password" = 'x')",
+        R"(SELECT "AddOnlineUser"('mallory@example.org', 'x'))",
+        R"(CREATE TABLE "Loot" ("x" INTEGER))",
+        R"(CREATE VIEW "Loot" AS SELECT * FROM "USERS")",
+        R"(DROP VIEW "MyProjects")",
+    };
+    for (const bool loggedOn : {false, true}) {
+        TADOConnection connection;
+        connect(connection);
+        if (loggedOn) {
+            ASSERT_EQ(logOn(connection, QString("bob@example.org"), QString(bobsPassword)), 1);
+        }
+        for (const std::string& sql : statements) {
+            SCOPED_TRACE(sql);
+            TADOQuery query;
+            query.Connection = &connection;
+            query.SetSQL(sql);
+            EXPECT_THROW(sql.rfind("SELECT", 0) == 0 ? query.Open() : static_cast<void>(query.ExecSQL()), EADOError);
+        }
+    }
+    EXPECT_EQ(ownersView(R"(SELECT "ColorName" FROM "UserColors")"), std::vector<std::string>{"Alice's"});
+    EXPECT_EQ(ownersView(R"(SELECT count(*) FROM "USERS")"), std::vector<std::string>{"2"});
+}
+
+TEST_P(OnlineServer, SaveUserColorRefusesAnotherUsersProjectOrColour)
+{
+    TADOConnection connection;
+    connect(connection);
+    ASSERT_EQ(logOn(connection, QString("bob@example.org"), QString(bobsPassword)), 1);
+    const struct {
+        const char* label;
+        int mode;
+        QVariant colour;
+        QVariant project;
+    } refused[] = {
+        {"add into her project", 1, QVariant(), alicesProject_},
+        {"change her colour into his project", 0, alicesColour_, bobsProject_},
+        {"change her colour in her project", 0, alicesColour_, alicesProject_},
+        {"delete her colour", 2, alicesColour_, bobsProject_},
+        {"add into no project", 1, QVariant(), QVariant()},
+        {"add into a project that does not exist", 1, QVariant(), 9999},
+        {"an unknown update mode", 3, QVariant(), bobsProject_},
+    };
+    for (const auto& attempt : refused) {
+        SCOPED_TRACE(attempt.label);
+        EXPECT_THROW(save(connection, attempt.mode, attempt.colour, attempt.project), EADOError);
+    }
+    EXPECT_EQ(ownersView(R"(SELECT "ProjectID", "ColorName" FROM "UserColors")"),
+              std::vector<std::string>{std::to_string(alicesProject_) + "|Alice's"});
+}
+
+TEST_P(OnlineServer, SaveUserColorAddsChangesAndDeletesTheUsersColours)
+{
+    TADOConnection connection;
+    connect(connection);
+    ASSERT_EQ(logOn(connection, QString("alice@example.org"), QString(alicesPassword)), 1);
+    const QVariant added = save(connection, 1, 12345, alicesProject_, "Sage");
+    ASSERT_FALSE(added.isNull());
+    EXPECT_NE(added.toInt(), 12345) << "a new colour gets its key from the database";
+    EXPECT_EQ(QueryRows(connection, R"(SELECT "ColorName", "HexValue", "KRV", "LineID", "EMail" FROM "MyColors")"
+                                    R"( WHERE "ColorID" = )" + added.toString().toStdString()),
+              std::vector<std::string>{"Sage|8FBC8F|KRV-SAGE|0|alice@example.org"});
+
+    EXPECT_EQ(save(connection, 0, added, alicesProject_, "Sage Green"), added);
+    EXPECT_EQ(save(connection, 0, alicesColour_, alicesProject_, "Renamed"), alicesColour_);
+    const QVariant readded = save(connection, 0, 99999, alicesProject_, "Deleted online");
+    EXPECT_NE(readded.toInt(), 99999) << "a colour deleted online is saved anew";
+    EXPECT_EQ(save(connection, 2, added, alicesProject_), added);
+    EXPECT_EQ(save(connection, 2, added, alicesProject_), added) << "deleting what is gone changes nothing";
+    EXPECT_TRUE(save(connection, 2, QVariant(), alicesProject_).isNull());
+    EXPECT_EQ(ownersView(R"(SELECT "ColorName" FROM "UserColors" ORDER BY "ColorName")"),
+              (std::vector<std::string>{"Deleted online", "Renamed"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, OnlineServer, ::testing::Values(DatabaseKind::SQLite, DatabaseKind::PostgreSQL),
+                         [](const auto& test) { return DatabaseName(test.param); });
+
+} // namespace
