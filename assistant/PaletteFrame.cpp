@@ -93,6 +93,7 @@ void TfrmPalette::createComponents()
     HeaderControl1->setStretchLastSection(false);
     HeaderControl1->resizeSection(0, 122);
     HeaderControl1->resizeSection(1, 148);
+    HeaderControl1->setFixedHeight(HeaderControl1->fontMetrics().height() + 6);
     connect(HeaderControl1, &QHeaderView::sectionResized, this,
             Guarded(this, [this](int section, int, int width) { HeaderControl1SectionTrack(section, width); }));
 
@@ -112,6 +113,8 @@ void TfrmPalette::createComponents()
     QFont gridFont = DBGrid1->font();
     gridFont.setPixelSize(16);
     DBGrid1->setFont(gridFont);
+    // Room for a swatch's label inside its cell.
+    DBGrid1->verticalHeader()->setDefaultSectionSize(24);
     DBGrid1->SetDataSource(DataSource1);
     DBGrid1->OnDrawColumnCell = [this](QPainter& painter, const QRect& rect, const TField& field, const QVariant& value,
                                        bool) { DBGrid1DrawColumnCell(painter, rect, field, value); };
@@ -215,11 +218,14 @@ void TfrmPalette::HeaderControl1SectionTrack(int section, int width)
     }
 }
 
-QString TfrmPalette::SwatchLabel() const
+QString TfrmPalette::SwatchLabel(int shownRow) const
 {
-    const TField& chart = cdsColors->FieldByName("ColorChart");
-    const bool named = !chart.IsNull() && chart.AsInteger() == namedChart;
-    return cdsColors->FieldByName(named ? "ColorName" : "KRV").DisplayText();
+    const auto value = [this, shownRow](const char* field) {
+        return cdsColors->DisplayValue(shownRow, cdsColors->FieldByName(field).Index());
+    };
+    const QVariant chart = value("ColorChart");
+    const bool named = !chart.isNull() && chart.toInt() == namedChart;
+    return value(named ? "ColorName" : "KRV").toString();
 }
 
 void TfrmPalette::DBGrid1DrawColumnCell(QPainter& painter, const QRect& rect, const TField& field,
@@ -228,7 +234,7 @@ void TfrmPalette::DBGrid1DrawColumnCell(QPainter& painter, const QRect& rect, co
     if (field.FieldName() != "KRV" || value.isNull())
         return;
     try {
-        DrawCodeSwatch(painter, rect, value.toString().toStdString(), SwatchLabel());
+        DrawCodeSwatch(painter, rect, value.toString().toStdString(), SwatchLabel(DBGrid1->rowAt(rect.center().y())));
     } catch (...) {
         // A cell that cannot be drawn keeps what the grid drew.
     }

@@ -54,9 +54,9 @@ public:
     void HeaderControl1SectionTrack(int section, int width);
     void DBGrid1DrawColumnCell(QPainter& painter, const QRect& rect, const TField& field, const QVariant& value);
 
-    // What a swatch of the current colour row shows: the colour's name on a
+    // What the swatch of a shown colour row shows: the colour's name on a
     // chart of kind 3, else its KRV number.
-    QString SwatchLabel() const;
+    QString SwatchLabel(int shownRow) const;
 
 private:
     void createComponents();

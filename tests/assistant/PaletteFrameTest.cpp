@@ -100,9 +100,15 @@ TEST_P(PaletteFrame, LabelsNamedChartsByNameAndOthersByCode)
 {
     open();
     selectCategory(2); // wood stains, a chart of kind 3
-    EXPECT_EQ(frame_.SwatchLabel(), frame_.cdsColors->FieldByName("ColorName").DisplayText());
+    for (const int row : {0, 5}) {
+        frame_.cdsColors->SetRecNo(row + 1);
+        EXPECT_EQ(frame_.SwatchLabel(row), frame_.cdsColors->FieldByName("ColorName").DisplayText());
+    }
+    frame_.cdsColors->First();
+    EXPECT_NE(frame_.SwatchLabel(1), frame_.SwatchLabel(0)) << "each row shows its own name";
     selectCategory(3); // sealants, a chart of kind 2
-    EXPECT_EQ(frame_.SwatchLabel(), frame_.cdsColors->FieldByName("KRV").DisplayText());
+    frame_.cdsColors->SetRecNo(3);
+    EXPECT_EQ(frame_.SwatchLabel(2), frame_.cdsColors->FieldByName("KRV").DisplayText());
 }
 
 TEST_P(PaletteFrame, CopiesTheSelectedColoursIntoTheUserLibrary)
