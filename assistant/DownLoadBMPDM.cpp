@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -46,6 +47,23 @@ TdmBMPDownload::~TdmBMPDownload()
 {
     cdsMData->Close();
     ADOConnection1.Close();
+}
+
+QByteArray MaterialBitmapData(const QByteArray& field)
+{
+    const auto word = [&field](int at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(field[at]))
+               | static_cast<unsigned>(static_cast<unsigned char>(field[at + 1])) << 8;
+    };
+    const auto size = [&field](int at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(field[at + i]);
+        return value;
+    };
+    const bool headed = field.size() >= 8 && word(0) == 1 && word(2) == 256
+                        && size(4) == static_cast<std::uint32_t>(field.size() - 8);
+    return headed ? field.mid(8) : field;
 }
 
 std::string MaterialLibraryPath(const std::string& folder)

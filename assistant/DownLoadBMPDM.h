@@ -35,6 +35,11 @@ public:
 // folder when it is empty or relative).
 std::string MaterialLibraryPath(const std::string& folder);
 
+// The BMP file of a library row's Bitmap: the field as it is, or without
+// the 8-byte header (count 1, type 256, size of the rest) a graphic field may
+// carry in front of it.
+QByteArray MaterialBitmapData(const QByteArray& field);
+
 // Which materials to update: item i stands for material i.
 using MaterialSelection = std::array<bool, MaterialCount>;
 

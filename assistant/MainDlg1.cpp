@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QWindowStateChangeEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,9 +31,14 @@
 #include "EventGuard.h"
 #include "GradientFrame.h"
 #include "Misc.h"
+#include "DownLoadBMPDM.h"
 #include "DownloadDM.h"
 #include "MyColorsFrame.h"
 #include "PaletteFrame.h"
+#include "Sphere.h"
+#include "SphereFrame.h"
+#include "Zoom.h"
+#include "ZoomBMP.h"
 #include "NewColorPreview1.h"
 #include "OptionsDlg1.h"
 #include "PixelSelectorDlg1.h"
@@ -74,6 +80,7 @@ const char* const outOfGamutHint = "The KRV number you entered is beyond the dis
 const char* const notEncodable = "This color could not be mapped to a KRV code.";
 
 constexpr unsigned calibratorPage = 15;
+constexpr int spherePage = 0;
 constexpr int gradientPage = 1;
 constexpr int materialsPage = 2;
 constexpr int schemesPage = 4;
@@ -214,6 +221,25 @@ void TMainDlg::createPages()
     }
     createMyColorsPage();
     createMaterialsPage();
+    createSpherePage();
+}
+
+void TMainDlg::createSpherePage()
+{
+    sphFrame1 = new TsphFrame(Pages[spherePage]);
+    sphFrame1->setObjectName(QStringLiteral("sphFrame1"));
+    sphFrame1->setGeometry(0, 0, pgcTabs->width(), pgcTabs->height());
+    // The sphere's OpenGL view before the dialog's window exists, so that the
+    // window is made for it once, rather than made again while it is shown.
+    sphFrame1->Sphere1->HandleNeeded();
+    sphFrame1->Sphere1->OnChange = Guarded(this, [this](QObject*) { sphFrame1Sphere1Change(); });
+    sphFrame1->Sphere1->OnEndChange = Guarded(this, [this](QObject*) { sphFrame1Sphere1EndChange(); });
+    sphFrame1->Zoom1->OnChange = Guarded(this, [this](QObject*) { sphFrame1Zoom1Change(); });
+    sphFrame1->Zoom1->OnEndChange = Guarded(this, [this](QObject*) { sphFrame1Zoom1EndChange(); });
+    sphFrame1->ZoomBMP1->OnChange = Guarded(this, [this](QObject*) { sphFrame1ZoomBMP1Change(); });
+    sphFrame1->ZoomBMP1->OnEndChange = Guarded(this, [this](QObject*) { sphFrame1ZoomBMP1EndChange(); });
+    connect(sphFrame1->cbIndustries, &QComboBox::activated, this,
+            Guarded(this, [this](int) { sphFrame1cbIndustriesClick(); }));
 }
 
 void TMainDlg::createMaterialsPage()
@@ -339,10 +365,16 @@ void TMainDlg::createSidePanel()
 
     btnOK = addSideButton(Panel1, "btnOK", QStringLiteral("OK"), 190);
     btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        stopSphere();
+        accept();
+    });
     btnCancel = addSideButton(Panel1, "btnCancel", QStringLiteral("Cancel"), 220);
     btnCancel->setAutoDefault(false);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        stopSphere();
+        reject();
+    });
 
     HelpAction = new QAction(QStringLiteral("&Help"), this);
     HelpAction->setObjectName(QStringLiteral("HelpAction"));
@@ -385,6 +417,7 @@ void TMainDlg::FormCreate()
     }
     AddAboutToSystemMenu();
     rebuildTabs();
+    sphFrame1->LibraryFolder = Options.StandardLibrary;
     frmPalette1->CategoriesFile = StandardLibraryFile(Options.StandardLibrary, "categories.clb");
     frmPalette1->ColorsFile = StandardLibraryFile(Options.StandardLibrary, "colors.clb");
     openDefaultLibrary();
@@ -609,6 +642,11 @@ void TMainDlg::tcMainChange()
 
 void TMainDlg::pgcTabsChange()
 {
+    if (pgcTabs->currentIndex() == spherePage) {
+        showColourOnSpherePage();
+        return;
+    }
+    stopSphere();
     if (pgcTabs->currentIndex() == gradientPage) {
         frmGradient1->ColorGradient1->SetColor(NewColor);
         frmGradient1->ColorSlider1->SetPosition(frmGradient1->ColorGradient1->Hue());
@@ -647,6 +685,103 @@ void TMainDlg::Frame21ColorSelector1Change()
     SetNewColor(frmColorWheel1->ColorSelector1->GetSelectedColor());
 }
 
+void TMainDlg::showColourOnSpherePage()
+{
+    TsphFrame& frame = *sphFrame1;
+    if (frame.ViewMode == 0) {
+        if (frame.cbIndustries->currentIndex() == 0) {
+            double hue = 0, saturation = 0, brightness = 0;
+            TColorConversion::RGB2HSB(NewColor, hue, saturation, brightness);
+            frame.ColorSlider1->SetPosition(hue);
+            frame.ColorSlider1Change();
+        }
+        frame.Sphere1->SetCurrRGB(NewColor);
+        frame.Sphere1->SetToFront(true);
+        frame.Sphere1->CentreMarkerPending = true;
+        frame.Zoom1->hide();
+        frame.ZoomBMP1->hide();
+    } else if (frame.ViewMode == 1) {
+        frame.Zoom1->show();
+        frame.ZoomBMP1->hide();
+        frame.Zoom1->SetCenColor(NewColor);
+        frame.Zoom1->SetCurrColor(NewColor);
+    } else {
+        frame.ZoomBMP1->show();
+        frame.ZoomBMP1->SetBMP(frame.Sphere1->GetBMP());
+        frame.ZoomBMP1->SetCenColor(NewColor);
+        frame.ZoomBMP1->SetCurrRGB(NewColor);
+        frame.ZoomBMP1->SetCurrPos(frame.ZoomBMP1->width() / 2, frame.ZoomBMP1->height() / 2);
+    }
+}
+
+void TMainDlg::stopSphere()
+{
+    sphFrame1->Sphere1->SetRotate(false);
+    // A rotate action starts the timer before its first tick starts the spin.
+    sphFrame1->Sphere1->SpinTimer->stop();
+}
+
+void TMainDlg::showEvent(QShowEvent* event)
+{
+    TBaseDlg::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        Guarded(this, [this] { FormShow(); })();
+    }
+}
+
+void TMainDlg::FormShow()
+{
+    sphFrame1->cbIndustries->setCurrentIndex(1);
+    // Before the first material update there is nothing to load: the sphere
+    // keeps its own paint chart rather than greet the user with a notice.
+    if (QFileInfo::exists(QString::fromStdString(MaterialLibraryPath(sphFrame1->LibraryFolder))))
+        sphFrame1->cbIndustriesClick();
+    else
+        sphFrame1->UseSpheresOwnMaterial();
+}
+
+void TMainDlg::sphFrame1Sphere1Change()
+{
+    pnlNewColor->SetColor(sphFrame1->Sphere1->GetCurrRGB());
+}
+
+void TMainDlg::sphFrame1Sphere1EndChange()
+{
+    SetNewColor(sphFrame1->Sphere1->GetCurrRGB());
+}
+
+void TMainDlg::sphFrame1Zoom1Change()
+{
+    pnlNewColor->SetColor(sphFrame1->Zoom1->GetZoomRGB());
+}
+
+void TMainDlg::sphFrame1Zoom1EndChange()
+{
+    SetNewColor(sphFrame1->Zoom1->GetZoomRGB());
+}
+
+void TMainDlg::sphFrame1ZoomBMP1Change()
+{
+    pnlNewColor->SetColor(sphFrame1->ZoomBMP1->GetCurrRGB());
+}
+
+void TMainDlg::sphFrame1ZoomBMP1EndChange()
+{
+    SetNewColor(sphFrame1->ZoomBMP1->GetCurrRGB());
+}
+
+void TMainDlg::sphFrame1cbIndustriesClick()
+{
+    sphFrame1->cbIndustriesClick();
+    std::string industry = sphFrame1->cbIndustries->currentText().toStdString();
+    for (char& c : industry)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    lblAffiliateMsg->setText(QString::fromStdString(
+        Format("To order this color in %s, contact a KRV Affiliate with this code:", industry)));
+}
+
 void TMainDlg::ShowMyColorsPage()
 {
     for (int tab = 0; tab < tcMain->count(); ++tab)
@@ -671,12 +806,14 @@ void TMainDlg::PixelSelected()
 
 void TMainDlg::Button2Click()
 {
+    stopSphere();
     TOptionsDlg dialog(this);
     dialog.exec();
 }
 
 void TMainDlg::GrabColorActionExecute()
 {
+    stopSphere();
     PixelSelector->setVisible(!PixelSelector->isVisible());
 }
 
@@ -688,6 +825,7 @@ void TMainDlg::GrabColorActionUpdate()
 
 void TMainDlg::NewColorPreviewActionExecute()
 {
+    stopSphere();
     ColorPreview->setVisible(!ColorPreview->isVisible());
 }
 
@@ -782,6 +920,7 @@ void TMainDlg::createPrintMenu()
 
 void TMainDlg::Button4Click()
 {
+    stopSphere();
     TConvColDlg converter(this);
     if (converter.exec() == QDialog::Accepted)
         SetNewColor(converter.PanelPreviewColor->Color());

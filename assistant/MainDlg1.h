@@ -32,6 +32,7 @@ class TTabControl;
 class TfrmColorWheel;
 class TfrmGradient;
 class TfrmPalette;
+class TsphFrame;
 class TfrmNewColorPreview;
 
 class TMainDlg : public TBaseDlg {
@@ -72,6 +73,7 @@ public:
     TfrmGradient* frmGradient1;
     TfrmColorWheel* frmColorWheel1;
     TfrmPalette* frmPalette1;
+    TsphFrame* sphFrame1;
     QMenu* PopupMenuPrint;
     QAction* MenuItemCreatePO;
     QAction* MenuItemPrintSelected;
@@ -140,6 +142,17 @@ public:
     // The pages' frames: the page entered shows the new colour, and the
     // pickers' events feed the colour state.
     void pgcTabsChange();
+    // Selects "Paint (North America)" on the sphere page when the dialog is first shown.
+    void FormShow();
+    // The sphere page's pickers: their colour in the swatch while the user
+    // picks, the new colour when the pick ends; the industry's ordering hint.
+    void sphFrame1Sphere1Change();
+    void sphFrame1Sphere1EndChange();
+    void sphFrame1Zoom1Change();
+    void sphFrame1Zoom1EndChange();
+    void sphFrame1ZoomBMP1Change();
+    void sphFrame1ZoomBMP1EndChange();
+    void sphFrame1cbIndustriesClick();
     void InitColorWheel();
     void frmGradient1ColorGradient1Change();
     void frmGradient1ColorGradient1EndChange();
@@ -148,8 +161,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool shown_ = false;
     void createColourReference();
     void createHistory();
     void createCodeField();
@@ -158,6 +173,11 @@ private:
     void createMyColorsPage();
     void createPrintMenu();
     void createMaterialsPage();
+    void createSpherePage();
+    // The new colour on the sphere page, in the view it shows.
+    void showColourOnSpherePage();
+    // Stops the sphere's spin: on leaving its page, before the side commands, on OK and Cancel.
+    void stopSphere();
     void openDefaultLibrary();
     void createFrames();
     void rebuildTabs();

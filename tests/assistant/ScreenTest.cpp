@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
@@ -24,7 +26,12 @@
 #include "DisplayColours.h"
 #include "GradientFrame.h"
 #include "MainDlg1.h"
+#include "MaterialUpdateDlg1.h"
 #include "MyColorsFrame.h"
+#include "PaletteFrame.h"
+#include "Sphere.h"
+#include "SphereFrame.h"
+#include "ZoomBMP.h"
 #include "PixelSelectorDlg1.h"
 #include "passwrdDlg.h"
 #include "ZoomDlg1.h"
@@ -344,4 +351,55 @@ TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
     EXPECT_EQ(boxes.boxes().size(), before + 1) << "Cancel: nothing more";
     EXPECT_EQ(printer.documents(), 2);
     EXPECT_EQ(dialog.pgcTabs->currentIndex(), 1);
+}
+
+// The Materials and Sphere tabs after downloading the standard library and
+// the materials from a copy of the embedded database, for a person to look at.
+TEST_F(ScreenTest, ScreenshotsOfTheMaterialsAndSphereTabs)
+{
+    std::filesystem::copy_file(TAVRIN_EMBEDDED_DATABASE, folder() + "/TavrinOnline.db");
+    ModuleDir = folder() + "/";
+    win32::MessageBoxRecorder boxes;
+    boxes.answer(IDYES);
+    MaterialSelection all;
+    all.fill(true);
+    QWidget page;
+    UpdateMaterials(&page, folder(), all);
+
+    TMainDlg dialog;
+    dialog.SetInitialColor(0x3080C0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto shoot = [&dialog](const char* name) {
+        QTest::qWait(300);
+        const QRect frame = dialog.frameGeometry();
+        const QImage shot = dialog.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+        EXPECT_TRUE(shot.save(QString::fromStdString((std::filesystem::path(SCREENSHOT_FOLDER) / name).string())));
+        return shot;
+    };
+    EXPECT_EQ(dialog.sphFrame1->cbIndustries->currentIndex(), 1) << "Paint (North America) at show";
+    shoot("sphere-tab.png");
+
+    // A click on the rendered sphere and one in the bitmap zoom make their
+    // colours the new colour, with its code.
+    TSphere* sphere = dialog.sphFrame1->Sphere1;
+    ASSERT_TRUE(QTest::qWaitFor([sphere] { return sphere->View() && sphere->View()->isValid(); }));
+    const QPoint centre(sphere->width() / 2 - 30, sphere->height() / 2);
+    QTest::mouseClick(sphere, Qt::LeftButton, Qt::NoModifier, centre);
+    const TColor rendered = QRgbToColor(sphere->RenderedFrame().pixel(centre));
+    EXPECT_EQ(dialog.NewColor, rendered);
+    std::string code;
+    CodeOfDisplayColour(rendered, code);
+    EXPECT_EQ(dialog.GetNewColorKRV(), code);
+    dialog.sphFrame1->ZoomInActionExecute();
+    TZoomBMP* zoom = dialog.sphFrame1->ZoomBMP1;
+    QTest::mouseClick(zoom, Qt::LeftButton, Qt::NoModifier, QPoint(zoom->width() / 2 + 20, zoom->height() / 2));
+    EXPECT_EQ(dialog.NewColor, zoom->GetCurrRGB());
+    EXPECT_EQ(dialog.History.size(), 2u);
+    shoot("sphere-tab-zoomed.png");
+
+    dialog.tcMain->setCurrentIndex(2);
+    dialog.frmPalette1->TreeView1->setCurrentItem(dialog.frmPalette1->TreeView1->topLevelItem(2));
+    shoot("materials-tab.png");
+    EXPECT_EQ(dialog.frmPalette1->TreeView1->topLevelItemCount(), 6);
 }
