@@ -15,12 +15,14 @@
 #include "vcl/TabControl.h"
 #include "win32/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QSlider>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -123,6 +125,25 @@ TEST_P(SphereFrame, UpdatesTheMaterialsChosenInItsDialog)
     TClientDataSet library;
     library.LoadFromFile(MaterialLibraryPath(folder()));
     EXPECT_EQ(library.RecordCount(), MaterialCount);
+}
+
+// "Update materials" against a database that cannot be reached: an error
+// box that says so, the page usable again and the library as it was.
+TEST_P(SphereFrame, AnUpdateFromADatabaseThatCannotBeReachedSaysSoAndKeepsTheLibrary)
+{
+    MaterialSelection onlyOne{};
+    onlyOne[0] = true;
+    UpdateMaterials(&page_, folder(), onlyOne);
+    const std::string before = readText(MaterialLibraryPath(folder()));
+    useConnection(unreachable());
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->findChild<QAbstractButton*>("BitBtn1")->click(); });
+    frame_.MaterialUpdate->click();
+    ASSERT_EQ(boxes_.boxes().size(), 2u);
+    EXPECT_NE(boxes_.boxes()[1].text.find(GetParam() == DatabaseKind::SQLite ? "does not exist" : "Cannot connect"),
+              std::string::npos)
+        << boxes_.boxes()[1].text;
+    EXPECT_TRUE(page_.isEnabled());
+    EXPECT_EQ(readText(MaterialLibraryPath(folder())), before);
 }
 
 TEST_P(SphereFrame, PicksFeedTheDialogsColourAndTheIndustryItsOrderingHint)
