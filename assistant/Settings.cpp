@@ -4,6 +4,7 @@
 #include "vcl/SysUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QSettings>
@@ -96,7 +97,9 @@ std::string EnsureLogOnCryptKey()
                 made += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet) - 1)]);
             file.setValue(key, made);
             file.sync();
-            if (file.status() != QSettings::NoError)
+            // The key deciphers the remembered log-on values: only the owner reads it.
+            if (file.status() != QSettings::NoError
+                || !QFile::setPermissions(settingsFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
                 throw std::runtime_error("Cannot write the log-on key text into " + settingsFile().toStdString());
         }
     }

@@ -125,6 +125,9 @@ TEST_F(LogOnTest, AnInstallationWithoutAKeyTextMakesItsOwnAtTheFirstUseAndKeepsI
     EXPECT_EQ(made.size(), 47u);
     EXPECT_TRUE(std::all_of(made.begin(), made.end(), [](char c) { return c > ' ' && c < 0x7F; })) << made;
     EXPECT_EQ(LogOnCryptKey, made);
+    struct stat status {};
+    ASSERT_EQ(::stat((folder() + "/config/tavrin.conf").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 
     LogOnCryptKey = settings::LogOnCryptKey(); // the library loaded again
     EXPECT_EQ(settings::EnsureLogOnCryptKey(), made);
