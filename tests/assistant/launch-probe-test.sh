@@ -2,6 +2,7 @@
 # Opens the dialog from a plain program under a virtual X display and answers
 # it with the keyboard: Enter accepts the starting colour, Escape cancels.
 set -euo pipefail
+source "$(dirname "$0")/../support/find-window.sh"
 probe=$1
 export QT_QPA_PLATFORM=xcb
 export TAVRIN_REGISTRY_DIR=$(mktemp -d)
@@ -12,7 +13,7 @@ answer() {
   "$probe" > "$TAVRIN_REGISTRY_DIR/out" &
   local pid=$!
   local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "^Tavrin v2$" | head -n 1)
+  window=$(find_window "$pid" "^Tavrin v2$" || true)
   # Keys go to the focused window: the dialog closes on the key press. A
   # window that cannot be found or answered ends the probe, which prints nothing.
   if [[ -z "$window" ]] || ! timeout 20 xdotool windowfocus --sync "$window" || ! xdotool key "$key"; then

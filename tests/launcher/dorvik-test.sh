@@ -5,6 +5,7 @@
 # on the error stream and Dorvik ends with 0; without Tavrin.so beside it the
 # loader refuses to start it.
 set -euo pipefail
+source "$(dirname "$0")/../support/find-window.sh"
 dorvik=$1 hold_mutex=$2 close_window=$3
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -17,7 +18,7 @@ run_and_answer() {
   local title=$1 answer=$2
   "$dorvik" &
   local pid=$! window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "^$title\$" | head -n 1)
+  window=$(find_window "$pid" "^$title\$")
   case $answer in
     close) "$close_window" "$window" ;;
     *) xdotool windowfocus --sync "$window"; xdotool key "$answer" ;;
@@ -37,7 +38,7 @@ holder=$!
 timeout 10 bash -c "until grep -q held '$work/holder'; do sleep 0.1; done"
 "$dorvik" &
 pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "^Tavrin\$" | head -n 1)
+window=$(find_window "$pid" "^Tavrin\$")
 if xdotool search --name "^Tavrin v2\$" >/dev/null; then
   echo "the dialog opened although PravixSuite is held"; exit 1
 fi

@@ -4,6 +4,7 @@
 # colour dialog, Enter accepts the starting colour and Escape cancels; the
 # host is no Qt program, so the colour assistant brings its own application.
 set -euo pipefail
+source "$(dirname "$0")/../support/find-window.sh"
 pickerhost=$1 plugin=$2 regsvr=$3 tavrin=$4
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -16,7 +17,7 @@ pick_and_answer() {
   local key=$1 expected=$2
   "$pickerhost" "$plugin" pick 347856 > "$work/out" &
   local pid=$! window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "^Tavrin v2\$" | head -n 1)
+  window=$(find_window "$pid" "^Tavrin v2\$")
   xdotool windowfocus --sync "$window"
   xdotool key "$key"
   wait "$pid"
