@@ -44,7 +44,7 @@ void TBaseDlg::SetClientSize(int width, int height)
 void TBaseDlg::imgKRVLogoClick()
 {
     const std::string site = settings::ProductWebSite();
-    if (settings::IsWebAddress(site))
+    if (win32::IsWebAddress(site))
         ShellExecute(this, "open", site, "", "", SW_SHOWNORMAL);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CryptoTEA.h"
 #include "vcl/SysUtils.h"
+#include "win32/Shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QSysInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <stdexcept>
 
@@ -50,15 +50,9 @@ std::string ProductWebSite()
     return setting("ProductWebSite", "https://velmora.example/tavrin/");
 }
 
-bool IsWebAddress(const std::string& address)
-{
-    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
-}
-
 void RequireWebAddress(const std::string& address, const std::string& what)
 {
-    if (!IsWebAddress(address))
+    if (!win32::IsWebAddress(address))
         throw Exception(Format("The %s \"%s\" is not a web address.", what, address));
 }
 

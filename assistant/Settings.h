@@ -22,11 +22,8 @@ std::string ProductWebSite();
 // The toll-free number the colour summaries give dealers.
 std::string TollFreeNumber();
 
-// Whether an address is one the dialogs may hand to the browser: http or
-// https, with a host. Settings are edited by hand, and any other scheme (a
-// file, a program's own scheme) would do something else than show a page.
-bool IsWebAddress(const std::string& address);
-// Raises "The <what> "<address>" is not a web address." unless it is one.
+// Raises "The <what> "<address>" is not a web address." unless it is one
+// the dialogs may hand to the browser (win32::IsWebAddress).
 void RequireWebAddress(const std::string& address, const std::string& what);
 
 // The connection string of the online colour library (keys: platform/ado).

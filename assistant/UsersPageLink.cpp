@@ -24,8 +24,7 @@ TUsersPageLink::TUsersPageLink(const QString& caption, QWidget* parent) : QLabel
 void TUsersPageLink::OpenUsersPage()
 {
     const std::string address = Format(LoadStr(CurrentModule(), usersPage), settings::SiteBase());
-    if (!settings::IsWebAddress(address))
-        throw Exception(Format("The users' page \"%s\" is not a web address.", address));
+    settings::RequireWebAddress(address, "users' page");
     if (ShellExecute(nullptr, "open", address, "", "", SW_SHOWNORMAL) <= 32)
         RaiseLastOSError();
 }

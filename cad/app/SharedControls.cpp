@@ -99,8 +99,13 @@ void CLogoStatic::OnPaint()
 
 void OnLogoClicked()
 {
+    const std::string site = ProductWebSite();
+    if (!win32::IsWebAddress(site)) {
+        acedAlert(("The product web site \"" + site + "\" is not a web address.").c_str());
+        return;
+    }
     CMDIFrameWnd* frame = acedGetAcadFrame();
-    ShellExecute(frame != nullptr ? frame->m_hWnd : nullptr, "open", ProductWebSite(), "", ".", SW_SHOWNORMAL);
+    ShellExecute(frame != nullptr ? frame->m_hWnd : nullptr, "open", site, "", ".", SW_SHOWNORMAL);
 }
 
 bool SetLogoCursor(const CWnd& dialog)

@@ -55,7 +55,8 @@ inline constexpr int kDescriptionLimit = 2048;
 // a description with no room left for it is kept whole and the user told.
 void StampDate(CWnd& window, int descriptionId);
 
-// The logo's click: the shell opens the product's web address.
+// The logo's click: the shell opens the product's web address; an address
+// that is no http or https one is refused with an alert.
 void OnLogoClicked();
 // The dialogs' WM_SETCURSOR: the hand cursor while the mouse is over the
 // dialog's logo; false when the mouse is elsewhere (default handling).

@@ -240,15 +240,6 @@ TEST_F(PeripheryTest, MinimiseAndRestoreKeepPositionAndSize)
 
 TEST_F(PeripheryTest, OnlyWebAddressesGoToTheBrowser)
 {
-    const std::pair<const char*, bool> cases[] = {
-        {"https://velmora.example/calibrate", true}, {"http://velmora.example/", true},
-        {"file:///etc/passwd", false},               {"javascript:alert(1)", false},
-        {"https:///no-host", false},                 {"ftp://velmora.example/", false},
-        {"velmora.example/calibrate", false},
-    };
-    for (const auto& [address, web] : cases)
-        EXPECT_EQ(settings::IsWebAddress(address), web) << address;
-
     std::filesystem::create_directories(folder() + "/config");
     std::ofstream(folder() + "/config/tavrin.conf") << "[General]\nSiteBase=file:///home/\nProductWebSite=smb://server/share\n";
     win32::MessageBoxRecorder boxes;

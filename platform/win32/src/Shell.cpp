@@ -25,7 +25,7 @@ using namespace win32;
 constexpr std::intptr_t shellSuccess = 42;
 
 // "scheme:..." with a scheme of two or more characters; "C:\..." is a path.
-bool isWebAddress(const QString& file)
+bool hasScheme(const QString& file)
 {
     static const QRegularExpression scheme("^[A-Za-z][A-Za-z0-9+.-]+:");
     return scheme.match(file).hasMatch();
@@ -84,7 +84,7 @@ public:
             return SE_ERR_FNF;
         QUrl url;
         QString argument;
-        if (isWebAddress(file)) {
+        if (hasScheme(file)) {
             if (printing)
                 return SE_ERR_NOASSOC;
             url = QUrl(file);
@@ -118,6 +118,12 @@ std::intptr_t ShellExecute(HWND owner, const std::string& verb, const std::strin
 }
 
 namespace win32 {
+
+bool IsWebAddress(const std::string& address)
+{
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+}
 
 ShellExecutor& ShellExecutor::defaultImplementation()
 {

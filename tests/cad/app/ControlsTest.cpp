@@ -6,6 +6,9 @@
 #include "ModuleResources.h"
 #include "SharedControls.h"
 
+#include "win32/MessageBox.h"
+#include "win32/Shell.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
@@ -13,7 +16,10 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -121,6 +127,35 @@ TEST_F(Logo, TheMouseOverTheLogoShowsTheHand)
     QCursor::setPos(logo.m_hWnd->mapToGlobal(QPoint(150, 150)));
     EXPECT_FALSE(SetLogoCursor(dialog));
     EXPECT_NE(LoadCursor(ModuleInstance(), MAKEINTRESOURCE(273)), nullptr);
+}
+
+TEST_F(Logo, AClickOpensOnlyAWebAddress)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://velmora.example/marquell/", nullptr},
+        {"file:///etc/passwd", "The product web site \"file:///etc/passwd\" is not a web address."},
+        {"smb://server/share", "The product web site \"smb://server/share\" is not a web address."},
+    };
+    int folder = 0;
+    for (const auto& [site, refusal] : cases) {
+        // A settings file of its own per case: the settings reader caches a file by its size and time.
+        const std::filesystem::path config = scratch_.path() / ("config" + std::to_string(++folder));
+        std::filesystem::create_directories(config);
+        std::ofstream(config / "tavrin.conf") << "[General]\nProductWebSite=" << site << "\n";
+        const ScopedEnvironment settings("TAVRIN_CONFIG_DIR", config.c_str());
+        const win32::MessageBoxRecorder boxes;
+        const win32::ShellRecorder shell;
+        OnLogoClicked();
+        if (refusal == nullptr) {
+            ASSERT_EQ(shell.requests().size(), 1u) << site;
+            EXPECT_EQ(shell.requests()[0].file, site);
+            EXPECT_TRUE(boxes.boxes().empty()) << site;
+        } else {
+            EXPECT_TRUE(shell.requests().empty()) << site;
+            ASSERT_EQ(boxes.boxes().size(), 1u) << site;
+            EXPECT_EQ(boxes.boxes()[0].text, refusal);
+        }
+    }
 }
 
 } // namespace

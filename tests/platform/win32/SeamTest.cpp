@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -95,6 +96,18 @@ TEST(ShellSeam, RecordsEveryRequest)
     EXPECT_EQ(first.showCommand, SW_SHOWNORMAL);
     EXPECT_EQ(recorder.requests()[1].verb, "print");
     EXPECT_EQ(recorder.requests()[1].parameters, "-x");
+}
+
+TEST(ShellSeam, OnlyWebAddressesGoToTheBrowser)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://velmora.example/calibrate", true}, {"http://velmora.example/", true},
+        {"file:///etc/passwd", false},               {"javascript:alert(1)", false},
+        {"https:///no-host", false},                 {"ftp://velmora.example/", false},
+        {"velmora.example/calibrate", false},        {"", false},
+    };
+    for (const auto& [address, web] : cases)
+        EXPECT_EQ(win32::IsWebAddress(address), web) << address;
 }
 
 // The default shell without a user interface hands its target to xdg-open;

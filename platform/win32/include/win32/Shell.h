@@ -27,6 +27,15 @@ std::intptr_t ShellExecute(HWND owner, const std::string& verb, const std::strin
 
 namespace win32 {
 
+// Whether an address read from a setting may be handed to the browser: http or
+// https, with a host. Settings are edited by hand, and any other scheme (a
+// file, a program's own scheme) would do something else than show a page.
+bool IsWebAddress(const std::string& address);
+
+} // namespace win32
+
+namespace win32 {
+
 struct ShellRequest {
     HWND owner = nullptr;
     std::string verb;
