@@ -3,6 +3,7 @@
 #include "acutads.h"
 #include "cadhost/Editor.h"
 #include "rxregsvc.h"
+#include "win32/TabControl.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -296,12 +297,34 @@ void ScriptRunner::print(const std::string& what)
     }
 }
 
+namespace {
+
+void printTabs(const QWidget& dialog)
+{
+    for (const win32::TabControl* tabs : dialog.findChildren<win32::TabControl*>()) {
+        const QWidget* sheet = tabs->parentWidget();
+        const QPoint sheetAt = sheet->mapTo(&dialog, QPoint(0, 0));
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect tab(tabs->mapTo(sheet, tabs->tabRect(i).topLeft()), tabs->tabRect(i).size());
+            acutPrintf("\n[tab] %s: %d,%d %dx%d of %dx%d at %d,%d in %dx%d", tabs->tabText(i).toUtf8().constData(),
+                       tab.x(), tab.y(), tab.width(), tab.height(), sheet->width(), sheet->height(), sheetAt.x(),
+                       sheetAt.y(), dialog.width(), dialog.height());
+        }
+    }
+}
+
+} // namespace
+
 bool ScriptRunner::actInDialog(QWidget* dialog, const std::string& argument)
 {
     const auto [verb, rest] = splitWord(argument);
     const auto [idText, value] = splitWord(rest);
     if (verb == "screenshot")
         return savePicture(dialog, rest);
+    if (verb == "tabs") {
+        printTabs(*dialog);
+        return true;
+    }
     const bool numbered = !idText.empty() && idText.find_first_not_of("-0123456789") == std::string::npos;
     QWidget* control = numbered ? controlOf(dialog, std::atoi(idText.c_str()))
                                 : dialog->findChild<QWidget*>(QString::fromStdString(idText));

@@ -13,6 +13,10 @@
 //                          cancels it. ID is a control's identifier, or the object name
 //                          of a widget of a dialog that has no identifiers; "print" writes
 //                          the control's text, and "(disabled)" when it is
+//   !dialog tabs           prints each tab of the dialog's tab controls: its caption, its
+//                          place in the control's parent (a property sheet), that parent's
+//                          size and place in the dialog, and the dialog's size
+//                          ("[tab] CAPTION: X,Y WxH of WxH at X,Y in WxH")
 //   !print menus | toolbars | modules
 //                          prints the menu bar's pop-ups with their items, the toolbars
 //                          with their buttons, or the modules loaded

@@ -3,9 +3,55 @@
 #include "DialogBuilder.h"
 #include "WindowMap.h"
 
-#include <QTabBar>
-#include <QTabWidget>
+#include "win32/TabControl.h"
+
+#include <QFrame>
+#include <QStackedWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// The sheet's window: the tabs, in as many rows as the sheet's width needs,
+// over the frame that shows the current page.
+class SheetWidget : public QWidget {
+public:
+    explicit SheetWidget(QWidget* parent) : QWidget(parent)
+    {
+        auto* frame = new QFrame(this);
+        frame->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+        auto* framed = new QVBoxLayout(frame);
+        framed->setContentsMargins(2, 2, 2, 2);
+        framed->addWidget(pages);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(tabs);
+        layout->addWidget(frame, 1);
+    }
+
+    void addPage(const QString& title)
+    {
+        tabs->addTab(QIcon(), title);
+        pages->addWidget(new QWidget);
+    }
+
+    void show(int index)
+    {
+        const QSignalBlocker quiet(tabs);
+        tabs->setCurrentIndex(index);
+        pages->setCurrentIndex(index);
+    }
+
+    win32::TabControl* const tabs = new win32::TabControl(this);
+    QStackedWidget* const pages = new QStackedWidget;
+};
+
+QString titleOf(const CPropertyPage& page)
+{
+    return (page.m_psp.dwFlags & PSP_USETITLE) != 0 ? mfc::toQString(page.m_psp.pszTitle) : QString();
+}
+
+} // namespace
 
 CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId), m_captionId(captionId) {}
 
@@ -25,7 +71,7 @@ CPropertySheet::~CPropertySheet()
         page->m_sheet = nullptr;
 }
 
-QWidget* CPropertySheet::CreateWidget(QWidget* parent) { return new QTabWidget(parent); }
+QWidget* CPropertySheet::CreateWidget(QWidget* parent) { return new SheetWidget(parent); }
 
 void CPropertySheet::AddPage(CPropertyPage* page)
 {
@@ -33,11 +79,8 @@ void CPropertySheet::AddPage(CPropertyPage* page)
         return;
     page->m_sheet = this;
     m_pages.push_back(page);
-    if (auto* tabs = qobject_cast<QTabWidget*>(m_hWnd)) {
-        const QString title = (page->m_psp.dwFlags & PSP_USETITLE) != 0 ? mfc::toQString(page->m_psp.pszTitle)
-                                                                         : QString();
-        tabs->addTab(new QWidget, title);
-    }
+    if (auto* sheet = dynamic_cast<SheetWidget*>(m_hWnd))
+        sheet->addPage(titleOf(*page));
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const
@@ -59,16 +102,16 @@ BOOL CPropertySheet::SetActivePage(CPropertyPage* page) { return SetActivePage(G
 
 BOOL CPropertySheet::SetActivePage(int index)
 {
-    auto* tabs = qobject_cast<QTabWidget*>(m_hWnd);
+    auto* sheet = dynamic_cast<SheetWidget*>(m_hWnd);
     CPropertyPage* page = GetPage(index);
-    if (tabs == nullptr || page == nullptr)
+    if (sheet == nullptr || page == nullptr)
         return FALSE;
     if (index == m_active)
         return TRUE;
     if (CPropertyPage* leaving = GetActivePage(); leaving != nullptr && leaving->m_hWnd != nullptr)
         if (!leaving->OnKillActive())
             return FALSE;
-    QWidget* holder = tabs->widget(index);
+    QWidget* holder = sheet->pages->widget(index);
     if (page->m_hWnd == nullptr) {
         QWidget* window = page->BuildFromTemplate(holder, true);
         if (window == nullptr)
@@ -79,8 +122,7 @@ BOOL CPropertySheet::SetActivePage(int index)
         page->OnInitDialog();
     }
     m_active = index;
-    const QSignalBlocker quiet(tabs);
-    tabs->setCurrentIndex(index);
+    sheet->show(index);
     page->OnSetActive();
     return TRUE;
 }
@@ -89,29 +131,27 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle)
 {
     if (m_hWnd != nullptr)
         return FALSE;
-    auto* tabs = static_cast<QTabWidget*>(CreateWidget(parent != nullptr ? parent->m_hWnd : nullptr));
-    mfc::attachWindow(this, tabs);
+    auto* sheet = static_cast<SheetWidget*>(CreateWidget(parent != nullptr ? parent->m_hWnd : nullptr));
+    mfc::attachWindow(this, sheet);
     m_style = style;
     m_exStyle = exStyle;
     m_active = -1;
     QSize largest;
     for (CPropertyPage* page : m_pages) {
-        const QString title = (page->m_psp.dwFlags & PSP_USETITLE) != 0 ? mfc::toQString(page->m_psp.pszTitle)
-                                                                         : QString();
-        tabs->addTab(new QWidget, title);
+        sheet->addPage(titleOf(*page));
         if (const auto dialog = LoadDialogTemplate(AfxGetResourceHandle(),
                                                    MAKEINTRESOURCE(static_cast<WORD>(page->m_templateId))))
             largest = largest.expandedTo(QSize(dialog->width, dialog->height));
     }
-    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [this, tabs](int index) {
-        if (!SetActivePage(index)) {
-            const QSignalBlocker quiet(tabs);
-            tabs->setCurrentIndex(m_active);
-        }
+    QObject::connect(sheet->tabs, &win32::TabControl::currentChanged, sheet, [this, sheet](int index) {
+        if (!SetActivePage(index))
+            sheet->show(m_active);
     });
-    const QSize base = mfc::dialogBaseUnits(tabs->font());
-    tabs->resize(largest.width() * base.width() / 4 + 8, largest.height() * base.height() / 8 + tabs->tabBar()->sizeHint().height() + 8);
+    // As wide as the largest page, and as high as it with the rows its tabs take at that width.
+    const QSize base = mfc::dialogBaseUnits(sheet->font());
+    const int width = largest.width() * base.width() / 4 + 8;
+    sheet->resize(width, largest.height() * base.height() / 8 + sheet->tabs->heightForWidth(width) + 8);
     SetActivePage(static_cast<int>(m_selectPage) < GetPageCount() ? static_cast<int>(m_selectPage) : 0);
-    tabs->setVisible((style & WS_VISIBLE) != 0);
+    sheet->setVisible((style & WS_VISIBLE) != 0);
     return TRUE;
 }

@@ -459,8 +459,12 @@ void CWnd::ClientToScreen(POINT* point) const
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL /*repaint*/)
 {
-    if (m_hWnd != nullptr)
-        m_hWnd->setGeometry(x, y, width, height);
+    if (m_hWnd == nullptr)
+        return;
+    // A dialog's template fixes only the size it starts with.
+    if (m_hWnd->minimumSize() == m_hWnd->maximumSize())
+        m_hWnd->setFixedSize(width, height);
+    m_hWnd->setGeometry(x, y, width, height);
 }
 
 void CWnd::MoveWindow(LPCRECT rect, BOOL repaint)

@@ -17,9 +17,9 @@
 #include "dbents.h"
 #include "dbsymtb.h"
 #include "rxregsvc.h"
+#include "win32/TabControl.h"
 
 #include <QAbstractButton>
-#include <QTabWidget>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -197,7 +197,7 @@ TEST_F(Preview, EditActionsOpenThePlanDialogOnTheirPageAndCloseTheObjectOnce)
         int startPageMeanwhile = -2;
         dialogs.then(c.act);
         dialogs.then([&](CDialog& edit) { // the plan dialog, cancelled
-            if (auto* pages = edit.m_hWnd->findChild<QTabWidget*>())
+            if (auto* pages = edit.m_hWnd->findChild<win32::TabControl*>())
                 page = pages->currentIndex();
             startPageMeanwhile = DocDataFor(curDoc()).nStartPage;
         });

@@ -41,6 +41,7 @@ LINE 0,0 16,0 16,10 0,10 0,0
 !dialog select 219 14
 !dialog set 220 $blue
 !dialog screenshot $pictures/plan-dialog.png
+!dialog tabs
 !dialog click 1
 !toolbar 267
 !click 4,7
@@ -64,6 +65,20 @@ done
 if [[ "$output" == *"[script]"* ]]; then
     echo "the script went wrong"; echo "$output"; exit 1
 fi
+# The plan dialog's five pages: every tab lies whole inside the sheet, and
+# the sheet inside the dialog.
+tabs=$(grep -o '\[tab\] [^:]*: [-0-9, x]* of [0-9x]* at [-0-9,]* in [0-9x]*' <<<"$output" || true)
+if [[ $(grep -c . <<<"$tabs") -ne 5 ]]; then
+    echo "the plan dialog does not show five tabs"; echo "$output"; exit 1
+fi
+while read -r x y w h sheetW sheetH sheetX sheetY dialogW dialogH; do
+    if (( x < 0 || y < 0 || x + w > sheetW || y + h > sheetH )); then
+        echo "a tab lies outside the sheet:"; echo "$tabs"; exit 1
+    fi
+    if (( sheetX < 0 || sheetY < 0 || sheetX + sheetW > dialogW || sheetY + sheetH > dialogH )); then
+        echo "the sheet lies outside the dialog:"; echo "$tabs"; exit 1
+    fi
+done < <(sed 's/^[^:]*://; s/[^-0-9]/ /g' <<<"$tabs")
 for picture in marquell-window surface-dialog plan-dialog edit-change-notice speccolor-dialog; do
     [[ -s "$pictures/$picture.png" ]] || { echo "no picture $picture"; exit 1; }
 done

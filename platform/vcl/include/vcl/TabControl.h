@@ -1,77 +1,10 @@
-// The framework's tab control with multi-line tabs, which Qt's tab bar lacks:
-// every tab is visible at once, in as many rows as the control's width needs
-// (no scroll arrows), the rows made even and, when there are several,
-// stretched to the full width. The
-// tab under the pointer is highlighted (hot tracking); a click or the arrow
-// keys select a tab.
+// The framework's tab control: the common tab control, with its tabs in as
+// many rows as its width needs.
 #pragma once
 
-#include <QIcon>
-#include <QString>
-#include <QWidget>
+#include "win32/TabControl.h"
 
-#include <vector>
-
-class TTabControl : public QWidget {
-    Q_OBJECT
+class TTabControl : public win32::TabControl {
 public:
-    explicit TTabControl(QWidget* parent = nullptr);
-
-    // Appends a tab; the first one becomes the current tab. Returns its index.
-    int addTab(const QIcon& icon, const QString& text);
-    // Removes every tab; no tab is current then.
-    void clear();
-
-    int count() const { return static_cast<int>(tabs_.size()); }
-    QString tabText(int index) const;
-    // Where the tab lies in the control; empty for an index without a tab.
-    QRect tabRect(int index) const;
-    // The number of rows the tabs take at the control's width.
-    int rowCount() const;
-
-    // -1 when there are no tabs.
-    int currentIndex() const { return current_; }
-    // Selects a tab (an index without a tab is ignored); currentChanged
-    // follows a change.
-    void setCurrentIndex(int index);
-
-    QSize iconSize() const { return iconSize_; }
-    void setIconSize(const QSize& size);
-
-    QSize sizeHint() const override;
-
-signals:
-    void currentChanged(int index);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    struct Tab {
-        QIcon icon;
-        QString text;
-        QRect rect; // as last laid out
-    };
-
-    // The width a tab needs for its icon and caption, and the height of a row.
-    int naturalWidth(const Tab& tab) const;
-    int rowHeight() const;
-    // Places the tabs in even rows at the current width, when that, the tabs
-    // or their looks changed since the last time.
-    void layoutTabs() const;
-    // The tabs and their looks changed: they are laid out again when needed.
-    void relayout();
-    int tabAt(const QPoint& point) const;
-
-    mutable std::vector<Tab> tabs_;
-    int current_ = -1;
-    int hovered_ = -1;
-    mutable int rows_ = 0;
-    mutable int laidOutWidth_ = -1; // -1: to be laid out
-    QSize iconSize_{16, 16};
+    using win32::TabControl::TabControl;
 };

@@ -1,4 +1,4 @@
-#include "vcl/TabControl.h"
+#include "win32/TabControl.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,14 +34,16 @@ std::vector<std::vector<std::size_t>> rowsWithin(const std::vector<int>& widths,
 
 } // namespace
 
-TTabControl::TTabControl(QWidget* parent) : QWidget(parent)
+namespace win32 {
+
+TabControl::TabControl(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-int TTabControl::addTab(const QIcon& icon, const QString& text)
+int TabControl::addTab(const QIcon& icon, const QString& text)
 {
     tabs_.push_back({icon, text, {}});
     relayout();
@@ -50,7 +52,7 @@ int TTabControl::addTab(const QIcon& icon, const QString& text)
     return count() - 1;
 }
 
-void TTabControl::clear()
+void TabControl::clear()
 {
     tabs_.clear();
     current_ = -1;
@@ -58,24 +60,24 @@ void TTabControl::clear()
     relayout();
 }
 
-QString TTabControl::tabText(int index) const
+QString TabControl::tabText(int index) const
 {
     return index >= 0 && index < count() ? tabs_[static_cast<std::size_t>(index)].text : QString();
 }
 
-QRect TTabControl::tabRect(int index) const
+QRect TabControl::tabRect(int index) const
 {
     layoutTabs();
     return index >= 0 && index < count() ? tabs_[static_cast<std::size_t>(index)].rect : QRect();
 }
 
-int TTabControl::rowCount() const
+int TabControl::rowCount() const
 {
     layoutTabs();
     return rows_;
 }
 
-void TTabControl::setCurrentIndex(int index)
+void TabControl::setCurrentIndex(int index)
 {
     if (index < 0 || index >= count() || index == current_)
         return;
@@ -84,13 +86,13 @@ void TTabControl::setCurrentIndex(int index)
     emit currentChanged(index);
 }
 
-void TTabControl::setIconSize(const QSize& size)
+void TabControl::setIconSize(const QSize& size)
 {
     iconSize_ = size;
     relayout();
 }
 
-QSize TTabControl::sizeHint() const
+QSize TabControl::sizeHint() const
 {
     int width = 0;
     for (const Tab& tab : tabs_)
@@ -98,7 +100,7 @@ QSize TTabControl::sizeHint() const
     return {width, rowHeight() * std::max(rowCount(), 1)};
 }
 
-int TTabControl::naturalWidth(const Tab& tab) const
+int TabControl::naturalWidth(const Tab& tab) const
 {
     // As the style sizes a tab of its own tab bar: caption, icon and the
     // style's frame around them.
@@ -114,37 +116,55 @@ int TTabControl::naturalWidth(const Tab& tab) const
     return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this).width();
 }
 
-int TTabControl::rowHeight() const
+int TabControl::rowHeight() const
 {
     return std::max(fontMetrics().height(), iconSize_.height()) + verticalPadding;
 }
 
-void TTabControl::relayout()
+void TabControl::relayout()
 {
     laidOutWidth_ = -1;
     updateGeometry();
     update();
 }
 
-void TTabControl::layoutTabs() const
+std::vector<int> TabControl::naturalWidths() const
 {
-    if (laidOutWidth_ == width())
-        return;
-    laidOutWidth_ = width();
     std::vector<int> widths;
     for (const Tab& tab : tabs_)
         widths.push_back(naturalWidth(tab));
+    return widths;
+}
+
+std::vector<std::vector<std::size_t>> TabControl::rowsAt(int width) const
+{
     // As few rows as the width allows, then the narrowest rows that keep
     // their number, so that the rows come out even.
-    std::vector<std::vector<std::size_t>> rows = rowsWithin(widths, width());
+    const std::vector<int> widths = naturalWidths();
+    std::vector<std::vector<std::size_t>> rows = rowsWithin(widths, width);
     const auto fewest = static_cast<int>(rows.size());
     const int total = std::accumulate(widths.begin(), widths.end(), 0);
-    for (int limit = fewest > 1 ? total / fewest : width(); limit < width(); ++limit) {
+    for (int limit = fewest > 1 ? total / fewest : width; limit < width; ++limit) {
         if (auto even = rowsWithin(widths, limit); static_cast<int>(even.size()) <= fewest) {
             rows = std::move(even);
             break;
         }
     }
+    return rows;
+}
+
+int TabControl::heightForWidth(int width) const
+{
+    return rowHeight() * std::max(static_cast<int>(rowsAt(width).size()), 1);
+}
+
+void TabControl::layoutTabs() const
+{
+    if (laidOutWidth_ == width())
+        return;
+    laidOutWidth_ = width();
+    const std::vector<int> widths = naturalWidths();
+    const std::vector<std::vector<std::size_t>> rows = rowsAt(width());
     rows_ = static_cast<int>(rows.size());
     const int height = rowHeight();
     for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -165,7 +185,7 @@ void TTabControl::layoutTabs() const
     }
 }
 
-int TTabControl::tabAt(const QPoint& point) const
+int TabControl::tabAt(const QPoint& point) const
 {
     layoutTabs();
     for (int i = 0; i < count(); ++i)
@@ -174,7 +194,7 @@ int TTabControl::tabAt(const QPoint& point) const
     return -1;
 }
 
-void TTabControl::paintEvent(QPaintEvent*)
+void TabControl::paintEvent(QPaintEvent*)
 {
     layoutTabs();
     QPainter painter(this);
@@ -199,14 +219,14 @@ void TTabControl::paintEvent(QPaintEvent*)
     }
 }
 
-void TTabControl::mousePressEvent(QMouseEvent* event)
+void TabControl::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         setCurrentIndex(tabAt(event->position().toPoint()));
     QWidget::mousePressEvent(event);
 }
 
-void TTabControl::mouseMoveEvent(QMouseEvent* event)
+void TabControl::mouseMoveEvent(QMouseEvent* event)
 {
     const int under = tabAt(event->position().toPoint());
     if (under != hovered_) {
@@ -216,14 +236,14 @@ void TTabControl::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
 }
 
-void TTabControl::leaveEvent(QEvent* event)
+void TabControl::leaveEvent(QEvent* event)
 {
     hovered_ = -1;
     update();
     QWidget::leaveEvent(event);
 }
 
-void TTabControl::keyPressEvent(QKeyEvent* event)
+void TabControl::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Left && current_ > 0)
         setCurrentIndex(current_ - 1);
@@ -233,9 +253,11 @@ void TTabControl::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
-void TTabControl::changeEvent(QEvent* event)
+void TabControl::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         relayout();
     QWidget::changeEvent(event);
 }
+
+} // namespace win32
