@@ -20,6 +20,19 @@ void ProcessMessages()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+TDownloadInProgress::TDownloadInProgress(QWidget* page, TDownloadDlg& progress) : page_(page), progress_(progress)
+{
+    progress_.show();
+    page_->setEnabled(false);
+    ProcessMessages();
+}
+
+TDownloadInProgress::~TDownloadInProgress()
+{
+    page_->setEnabled(true);
+    progress_.hide();
+}
+
 TCopyAnimation::TCopyAnimation(QWidget* owner) : QWidget(owner), timer_(new QTimer(this))
 {
     setObjectName("Animate1");

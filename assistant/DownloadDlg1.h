@@ -59,3 +59,17 @@ private:
 
 // Paints what is pending, as the long steps of a download run on this thread.
 void ProcessMessages();
+
+// While it lives, the progress window shows and the page it stands over is
+// disabled; the page comes back however the download ends.
+class TDownloadInProgress {
+public:
+    TDownloadInProgress(QWidget* page, TDownloadDlg& progress);
+    ~TDownloadInProgress();
+    TDownloadInProgress(const TDownloadInProgress&) = delete;
+    TDownloadInProgress& operator=(const TDownloadInProgress&) = delete;
+
+private:
+    QWidget* page_;
+    TDownloadDlg& progress_;
+};

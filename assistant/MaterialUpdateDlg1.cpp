@@ -73,26 +73,13 @@ void UpdateMaterials(QWidget* page, const std::string& folder, const MaterialSel
     TDownloadDlg progress(page);
     progress.ProgressBar1->setMaximum(progress.ProgressBar1->maximum()
                                       + static_cast<int>(std::count(selected.begin(), selected.end(), true)));
-    struct Restore {
-        QWidget* page;
-        TDownloadDlg& progress;
-        ~Restore()
-        {
-            page->setEnabled(true);
-            progress.hide();
-        }
-    } restore{page, progress};
-    progress.show();
-    page->setEnabled(false);
-    ProcessMessages();
     {
+        const TDownloadInProgress downloading(page, progress);
         TdmBMPDownload module;
         MergeMaterialLibrary(MaterialLibraryPath(folder), *module.cdsMData, selected, [&progress] {
             ProcessMessages();
             progress.StepIt();
         });
     }
-    page->setEnabled(true);
-    progress.hide();
     MessageBox(page, "Update completed.", "Information", MB_OK | MB_ICONINFORMATION);
 }

@@ -154,19 +154,7 @@ bool TfrmPalette::DownloadLibraries(bool ask)
         return false;
     TdmlDownload module;
     TDownloadDlg progress(this);
-    QWidget* page = parentWidget() ? parentWidget() : this;
-    struct Restore {
-        QWidget* page;
-        TDownloadDlg& progress;
-        ~Restore()
-        {
-            page->setEnabled(true);
-            progress.hide();
-        }
-    } restore{page, progress};
-    progress.show();
-    page->setEnabled(false);
-    ProcessMessages();
+    const TDownloadInProgress downloading(parentWidget() ? parentWidget() : this, progress);
     cdsColors->Close();
     cdsCategories->Close();
     module.DownloadToFiles(CategoriesFile, ColorsFile, [&progress] { progress.StepIt(); });
