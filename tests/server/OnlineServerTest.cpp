@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -247,15 +249,15 @@ TEST_P(OnlineServer, TheViewsBetrayNoOtherUsersRowThroughErrorsOrFunctions)
 }
 
 // The client account makes nothing of its own on the server, not even for
-// its session, and cannot read what another of its sessions sent (the
-// log-on's password among it).
+// its session, and cannot read what another of its sessions sends: the
+// driver sends bound values inside the statement's text, so a log-on that
+// runs would show its password. The log-on is held while it runs (the owner
+// locks the sessions' table) until the other session has looked.
 TEST_P(OnlineServer, TheClientAccountMakesNothingAndSeesNoOtherSessionsStatements)
 {
     if (GetParam() != DatabaseKind::PostgreSQL)
         GTEST_SKIP() << "the embedded database's refusals are the table's case above";
-    TADOConnection alices, other;
-    connect(alices);
-    ASSERT_EQ(logOn(alices, QString("alice@example.org"), QString(alicesPassword)), 1);
+    TADOConnection other;
     connect(other);
     for (const std::string& sql : {
              std::string(R"(CREATE TEMPORARY TABLE "Loot" ("x" INTEGER))"),
@@ -268,8 +270,29 @@ TEST_P(OnlineServer, TheClientAccountMakesNothingAndSeesNoOtherSessionsStatement
         statement.SetSQL(sql);
         EXPECT_THROW(statement.ExecSQL(), EADOError);
     }
+
+    owner_.BeginTrans();
+    TADOQuery hold;
+    hold.Connection = &owner_;
+    hold.SetSQL(R"(LOCK TABLE "OnlineSessions" IN ACCESS EXCLUSIVE MODE)");
+    hold.ExecSQL();
+    int match = -1;
+    std::atomic<bool> done{false};
+    std::thread alice([this, &match, &done] {
+        TADOConnection alices;
+        connect(alices);
+        match = logOn(alices, QString("alice@example.org"), QString(alicesPassword));
+        done = true;
+    });
+    bool held = false;
+    while (!held && !done)
+        held = QueryRows(other, "SELECT count(*) FROM pg_locks WHERE NOT granted").front() != "0";
+    EXPECT_TRUE(held) << "the log-on ran to its end before the other session looked";
     const auto statements = QueryRows(other, "SELECT coalesce(query, '') FROM pg_stat_activity"
                                              " WHERE pid <> pg_backend_pid()");
+    owner_.CommitTrans();
+    alice.join();
+    EXPECT_EQ(match, 1);
     for (const std::string& statement : statements)
         EXPECT_EQ(statement.find(alicesPassword), std::string::npos) << statement;
 }
