@@ -1,7 +1,6 @@
 #include "DriverError.h"
 
 #include <QRegularExpression>
-#include <QStringList>
 
 namespace ado {
 
@@ -18,7 +17,11 @@ std::string DriverError(const QSqlError& error)
     return text.trimmed().toStdString();
 }
 
-bool ConnectionLost(const QSqlError& error)
+namespace {
+
+// Whether the failure is the loss of the server's connection: the server
+// ended the session or went away, or the link to it broke.
+bool connectionLost(const QSqlError& error)
 {
     const QString code = error.nativeErrorCode();
     if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
@@ -34,9 +37,11 @@ bool ConnectionLost(const QSqlError& error)
     return false;
 }
 
+} // namespace
+
 EADOError DriverFailure(const std::string& what, const QSqlError& error)
 {
-    if (ConnectionLost(error))
+    if (connectionLost(error))
         return EADOError("The connection to the database was lost (" + DriverError(error) + ")");
     return EADOError(what + ": " + DriverError(error));
 }

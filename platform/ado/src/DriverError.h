@@ -14,10 +14,6 @@ namespace ado {
 // (CONTEXT and DETAIL lines, the SQLSTATE code in brackets).
 std::string DriverError(const QSqlError& error);
 
-// Whether the failure is the loss of the server's connection: the server
-// ended the session or went away, or the link to it broke.
-bool ConnectionLost(const QSqlError& error);
-
 // The error of a step that failed: "what: sentence", or, when the connection
 // was lost, that it was lost.
 EADOError DriverFailure(const std::string& what, const QSqlError& error);
