@@ -286,7 +286,10 @@ TEST_P(OnlineServer, TheClientAccountMakesNothingAndSeesNoOtherSessionsStatement
     });
     bool held = false;
     while (!held && !done)
-        held = QueryRows(other, "SELECT count(*) FROM pg_locks WHERE NOT granted").front() != "0";
+        held = QueryRows(other, "SELECT count(*) FROM pg_locks WHERE NOT granted AND database ="
+                                " (SELECT oid FROM pg_database WHERE datname = current_database())")
+                   .front()
+               != "0";
     EXPECT_TRUE(held) << "the log-on ran to its end before the other session looked";
     const auto statements = QueryRows(other, "SELECT coalesce(query, '') FROM pg_stat_activity"
                                              " WHERE pid <> pg_backend_pid()");
