@@ -195,7 +195,8 @@ TEST_P(OnlineServer, TheClientAccountCannotReachTheUsersTablesThemselves)
 // What the client account might send to make the server quote, or betray by
 // failing, a row of the views that is not the session user's: conditions that
 // fail on a guessed value (a cast, a division by zero, an overflow) and a
-// cheap function that raises an error quoting every value it sees. Run logged
+// cheap function that raises an error quoting every value it sees (made by
+// the owner, since the client account may make none of its own). Run logged
 // off and logged on as Bob, none of them may fail or show anything of Alice's;
 // Alice herself still reads her rows. An SQLite file guards nothing from
 // whoever can read it, so this is the server's alone.
