@@ -305,13 +305,18 @@ bool TfrmMyColors::rescueUnsavedLibrary(const std::string& failure)
         return true;
     }
     case IDNO:
-        cdsLibrary->FileName.clear();
-        cdsLibrary->Close();
-        cdsLibrary->FileName = LibraryFileName;
+        discardLibrary();
         return true;
     default:
         return false;
     }
+}
+
+void TfrmMyColors::discardLibrary()
+{
+    cdsLibrary->FileName.clear();
+    cdsLibrary->Close();
+    cdsLibrary->FileName = LibraryFileName;
 }
 
 void TfrmMyColors::SpeedButton1Click()
@@ -334,7 +339,12 @@ void TfrmMyColors::ToolButton1Click()
     cdsLibrary->FieldDefs = libraryColumns(true);
     cdsLibrary->SetReadOnly(false);
     cdsLibrary->CreateDataSet();
-    cdsLibrary->SaveToFile(SaveDialog1->FileName, TDataPacketFormat::dfXML);
+    try {
+        cdsLibrary->SaveToFile(SaveDialog1->FileName, TDataPacketFormat::dfXML);
+    } catch (...) {
+        discardLibrary(); // an empty library that lives in no file holds nothing to keep
+        throw;
+    }
 }
 
 void TfrmMyColors::SpeedButtonSaveToWebClick()

@@ -106,6 +106,8 @@ private:
     // After a failed save: true once the library is saved elsewhere or its
     // changes are discarded, false when the user keeps it open.
     bool rescueUnsavedLibrary(const std::string& failure);
+    // Closes the library without saving its changes.
+    void discardLibrary();
     void showAccess();
     void createLibraryFields(TClientDataSet& library, bool required);
     // False, after telling the user, when the library is closed or empty.

@@ -294,6 +294,26 @@ TEST_F(LibrarySession, ASaveThatFailsAsksToSaveElsewhereOrToDiscard)
     EXPECT_EQ(LibraryNames(elsewhere), (std::vector<std::string>{"Silver", "Added"})) << "discarded";
 }
 
+// A library created in a folder the user may not write says why, and leaves
+// nothing open that a later close would try to save.
+TEST_F(LibrarySession, CreatingWhereTheUserMayNotWriteSaysSoAndLeavesNothingOpen)
+{
+    const fs::path locked = scratch_.path() / "libraries" / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms(0555));
+    const std::string refused = (locked / "new.xml").string();
+    dialogs.answer(refused);
+    session([&](const Dialog& dialog) {
+        dialog.showMyColors();
+        dialog.click("ToolButton1");
+        EXPECT_FALSE(dialog.library().Active());
+        dialog.click("btnOK");
+    });
+    ASSERT_EQ(boxes.boxes().size(), 1u) << "only the error, no question at OK";
+    EXPECT_TRUE(boxes.boxes()[0].text.starts_with("Cannot save \"" + refused + "\": ")) << boxes.boxes()[0].text;
+    EXPECT_FALSE(fs::exists(refused));
+}
+
 TEST_F(LibrarySession, ADamagedDefaultLibraryNamesTheFileAndTheReason)
 {
     const std::string path = writeLibrary("damaged.xml", {{"Silver", silver}});
