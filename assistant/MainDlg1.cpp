@@ -421,6 +421,7 @@ void TMainDlg::FormCreate()
     frmPalette1->CategoriesFile = StandardLibraryFile(Options.StandardLibrary, "categories.clb");
     frmPalette1->ColorsFile = StandardLibraryFile(Options.StandardLibrary, "colors.clb");
     openDefaultLibrary();
+    RemoveOldSummaries();
     pgcTabs->setCurrentIndex(PageMap[0]);
     if (PageMap[0] < 0)
         pgcTabs->hide();
@@ -451,9 +452,23 @@ void TMainDlg::openDefaultLibrary()
     try {
         frmMyColors1->SetLibraryFile(library);
         frmMyColors1->Load();
-    } catch (...) {
-        MessageBox(this, "Exception thrown loading the default MyColors library path in MainDlg1", "Tavrin", MB_OK | MB_ICONWARNING);
+    } catch (const std::exception& error) {
+        MessageBox(this, std::string("Exception thrown loading the default MyColors library path in MainDlg1\n") + error.what(), "Tavrin",
+                   MB_OK | MB_ICONWARNING);
     }
+}
+
+void TMainDlg::done(int result)
+{
+    // The library closes while the dialog still shows, so that the user can
+    // answer here when its changes cannot be saved, or stay in the dialog.
+    try {
+        if (!frmMyColors1->CloseLibrary())
+            return;
+    } catch (...) {
+        HandleException(this);
+    }
+    TBaseDlg::done(result);
 }
 
 void TMainDlg::FormDestroy()
@@ -890,6 +905,7 @@ void TMainDlg::frmMyColors1DBGrid1EditButtonClick()
     TClientDataSet& library = *frmMyColors1->cdsLibrary;
     if (!library.Active() || frmMyColors1->DBGrid1->SelectedField() != frmMyColors1->cdsLibraryKRV)
         return;
+    frmMyColors1->CheckWritable();
     if (library.State() == TDataSetState::dsBrowse)
         library.Edit();
     frmMyColors1->cdsLibraryKRV->SetAsString(GetNewColorKRV());
@@ -937,8 +953,7 @@ void TMainDlg::MenuItemCreatePOClick()
     try {
         pgcTabs->setCurrentWidget(Pages[myColorsPage]);
         if (MessageBox(this, "Open a color library for printing?", "Information", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK &&
-            frmMyColors1->OpenDialog1->Execute()) {
-            frmMyColors1->SetLibraryFile(frmMyColors1->OpenDialog1->FileName);
+            frmMyColors1->OpenDialog1->Execute() && frmMyColors1->SetLibraryFile(frmMyColors1->OpenDialog1->FileName)) {
             frmMyColors1->Load();
             // Only a summary that went out may be printed.
             if (frmMyColors1->MenuItemCreatePOClick())

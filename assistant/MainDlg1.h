@@ -158,6 +158,10 @@ public:
     void frmGradient1ColorGradient1EndChange();
     void Frame21ColorSelector1Change();
 
+    // Closes the library first (see TfrmMyColors::CloseLibrary): the dialog
+    // stays open when the user keeps a library whose changes cannot be saved.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;

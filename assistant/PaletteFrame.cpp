@@ -250,9 +250,11 @@ void TfrmPalette::ToolButtonCopyToLibraryClick()
         UserLibrary->OpenDialog1->InitialDir = TfrmMyColors::DefaultFolder();
         if (!UserLibrary->OpenDialog1->Execute())
             return;
-        UserLibrary->SetLibraryFile(UserLibrary->OpenDialog1->FileName);
+        if (!UserLibrary->SetLibraryFile(UserLibrary->OpenDialog1->FileName))
+            return;
         UserLibrary->Load();
     }
+    UserLibrary->CheckWritable();
     for (const TClientDataSet::TBookmark row : rows) {
         library.Append();
         cdsColors->GotoBookmark(row);

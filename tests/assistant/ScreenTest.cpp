@@ -340,10 +340,10 @@ TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
     EXPECT_EQ(dialog.pgcTabs->currentIndex(), 1) << "the page shown before comes back";
     std::string code;
     CodeOfDisplayColour(0x3060C0, code);
-    TColor undisplayed = 0;
-    TColorConversion::KRV2RGB(code, undisplayed);
-    EXPECT_TRUE(showsColour(firstPage(pdf, "printed-library"), ColorToQColor(undisplayed)))
-        << "the library's colour cell, in the code's colour without gamma";
+    TColor displayed = 0;
+    DisplayColourOfCode(code, displayed);
+    EXPECT_TRUE(showsColour(firstPage(pdf, "printed-library"), ColorToQColor(displayed)))
+        << "the library's colour cell, in the code's colour as the grid shows it";
 
     boxes.answer(IDCANCEL);
     const std::size_t before = boxes.boxes().size();
