@@ -507,7 +507,8 @@ TEST(ClientDataSet, CloseWritesOnlyWhatChanged)
         makeLibrary(data);
         data.SaveToFile(file);
     }
-    const std::pair<const char*, std::function<void(TClientDataSet&)>> unchanged[] = {
+    using Operation = std::pair<const char*, std::function<void(TClientDataSet&)>>;
+    const Operation unchanged[] = {
         {"nothing", [](TClientDataSet&) {}},
         {"an edit posted unchanged", [](TClientDataSet& data) { data.Edit(); data.Post(); }},
         {"an edit cancelled", [](TClientDataSet& data) { data.Edit(); data.FieldByName("ColorName").SetAsString("x"); data.Cancel(); }},
@@ -515,13 +516,13 @@ TEST(ClientDataSet, CloseWritesOnlyWhatChanged)
         {"an empty log merged", [](TClientDataSet& data) { data.MergeChangeLog(); }},
         {"an empty log cancelled", [](TClientDataSet& data) { data.CancelUpdates(); }},
     };
-    const std::pair<const char*, std::function<void(TClientDataSet&)>> changed[] = {
+    const Operation changed[] = {
         {"an edit posted", [](TClientDataSet& data) { data.Edit(); data.FieldByName("ColorName").SetAsString("x"); data.Post(); }},
         {"a row added", [](TClientDataSet& data) { appendColour(data, "Pink", "DDDD-DDDD-DDDD"); }},
         {"a row deleted", [](TClientDataSet& data) { data.Delete(); }},
     };
     for (const bool saves : {false, true}) {
-        for (const auto& [what, operation] : saves ? std::span(changed) : std::span(unchanged)) {
+        for (const auto& [what, operation] : saves ? std::span<const Operation>(changed) : std::span<const Operation>(unchanged)) {
             TClientDataSet data;
             data.FileName = file;
             data.Open();
