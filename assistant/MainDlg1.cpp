@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "CSFrame.h"
@@ -131,6 +132,16 @@ QIcon pageIcon(int page)
 QPushButton* addSideButton(QWidget* panel, const char* name, const QString& caption, int top)
 {
     return AddButton(panel, name, caption, QRect(10, top, 94, 25));
+}
+
+// The hint that names where to order the colour for an industry.
+QString orderingHint(const QString& industryName)
+{
+    std::string industry = industryName.toStdString();
+    for (char& c : industry)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return QString::fromStdString(Format("To order this color in %s, contact a KRV Affiliate with this code:", industry));
 }
 
 QLabel* addLabel(QWidget* parent, const QString& text, QRect geometry)
@@ -319,6 +330,22 @@ void TMainDlg::createHistory()
                                QRect(311, 274, 207, 32));
     lblAffiliateMsg->setObjectName(QStringLiteral("lblAffiliateMsg"));
     lblAffiliateMsg->setWordWrap(true);
+    fitOrderingHint();
+}
+
+void TMainDlg::fitOrderingHint()
+{
+    // As tall as the hint of any industry needs, growing upwards from just above the code field.
+    QLabel& hint = *lblAffiliateMsg;
+    const QString designText = hint.text();
+    int height = hint.height();
+    for (int industry = 0; industry < sphFrame1->cbIndustries->count(); ++industry) {
+        hint.setText(orderingHint(sphFrame1->cbIndustries->itemText(industry)));
+        height = std::max(height, hint.heightForWidth(hint.width()));
+    }
+    hint.setText(designText);
+    const int bottom = hint.y() + hint.height();
+    hint.setGeometry(hint.x(), bottom - height, hint.width(), height);
 }
 
 void TMainDlg::createCodeField()
@@ -789,12 +816,7 @@ void TMainDlg::sphFrame1ZoomBMP1EndChange()
 void TMainDlg::sphFrame1cbIndustriesClick()
 {
     sphFrame1->cbIndustriesClick();
-    std::string industry = sphFrame1->cbIndustries->currentText().toStdString();
-    for (char& c : industry)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    lblAffiliateMsg->setText(QString::fromStdString(
-        Format("To order this color in %s, contact a KRV Affiliate with this code:", industry)));
+    lblAffiliateMsg->setText(orderingHint(sphFrame1->cbIndustries->currentText()));
 }
 
 void TMainDlg::ShowMyColorsPage()

@@ -171,6 +171,8 @@ private:
     bool shown_ = false;
     void createColourReference();
     void createHistory();
+    // The ordering hint's label made tall enough for every industry's hint.
+    void fitOrderingHint();
     void createCodeField();
     void createSidePanel();
     void createPages();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QProcess>
@@ -198,6 +199,39 @@ TEST_F(ScreenTest, ScreenshotsOfTheGradientAndSchemePages)
             EXPECT_EQ(QRgbToColor(shot.pixel(pixel)), swatch) << "the last swatch of the first row";
         }
     }
+}
+
+// Texts shown whole with the display's own fonts: every relationship in the
+// scheme list, and the ordering hint of every industry above the code field.
+TEST_F(ScreenTest, TheSchemeListAndTheOrderingHintShowTheirTextsWhole)
+{
+    win32::MessageBoxRecorder boxes; // the materials, not downloaded, say so
+    TMainDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.tcMain->setCurrentIndex(4);
+    const QComboBox& relationships = *dialog.frmColorWheel1->ComboBox1;
+    const QFontMetrics metrics(relationships.font());
+    for (int item = 0; item < relationships.count(); ++item) {
+        QStyleOptionComboBox option;
+        option.initFrom(&relationships);
+        option.currentText = relationships.itemText(item);
+        const QRect text = relationships.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                                                   &relationships);
+        EXPECT_GE(text.width(), metrics.horizontalAdvance(option.currentText)) << option.currentText.toStdString();
+    }
+    EXPECT_TRUE(dialog.frmColorWheel1->rect().contains(relationships.geometry())) << "inside the page";
+
+    QLabel& hint = *dialog.lblAffiliateMsg;
+    QComboBox& industries = *dialog.sphFrame1->cbIndustries;
+    for (int industry = 0; industry < industries.count(); ++industry) {
+        industries.setCurrentIndex(industry);
+        dialog.sphFrame1cbIndustriesClick();
+        const std::string text = hint.text().toStdString();
+        EXPECT_LE(hint.heightForWidth(hint.width()), hint.height()) << text;
+    }
+    EXPECT_GE(hint.y(), dialog.GroupBox2->geometry().bottom()) << "below the history";
+    EXPECT_LE(hint.geometry().bottom(), dialog.krvMaskEdit->y()) << "above the code";
 }
 
 TEST_F(ScreenTest, TheLogOnDialogShowsTheRememberedDetailsAndKeepsWhatIsTypedWhenActivatedAgain)
