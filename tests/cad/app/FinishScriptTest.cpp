@@ -59,12 +59,51 @@ TEST_F(Marquell, MarkersShareTagsByMaterialAndCodeAsTyped)
             + surface(20, 0, lowerCase(kSilver)) + surface(25, 19, kSilver) + surface(30, 7, kSilver) + details(5)
             + details(10) + details(15) + details(20) + details(25) + details(30) + "SAVEAS\n" + drawing + "\n");
     EXPECT_TRUE(InOrder(output, {"200: Pt1", "200: Pt1", "200: Pt2", "200: Pt3", "205: " + lowerCase(kSilver),
-                                 "200: Te1", "209: Tile", "200: Te1", "209: Textile"}));
+                                 "200: Te1", "209: Tile", "200: Te2", "209: Textile"}));
     EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
     std::ifstream saved(drawing);
     const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("VLMR_FINISH_CONTROL_DICTIONARY"), std::string::npos);
     EXPECT_NE(text.find("FINISH_CONTROLLER"), std::string::npos);
+}
+
+// Tile (19) and Textile (7) share the prefix Te: each new tag takes its
+// material's next number that no finish shows, in markers and plan slots alike.
+TEST_F(Marquell, TileAndTextileNeverShareATag)
+{
+    const std::string output =
+        run(kLoad + surface(5, 19, kSilver) + "SPECPLAN\n20,20\n" + page(222, 7, kSilver) + page(226, 19, kBlue)
+            + "!dialog click 1\n" + surface(10, 7, kBlue) + surface(15, 19, kSilver) + details(5) + kPlanTags
+            + details(10) + details(15));
+    EXPECT_TRUE(InOrder(output, {"200: Te1", "209: Tile", "218: Te2 (disabled)", "218:  (disabled)",
+                                 "218: Te3 (disabled)", "200: Te4", "209: Textile", "200: Te1", "209: Tile"}));
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
+}
+
+// A drawing numbered when Tile and Textile counted apart holds both as Te1:
+// it opens as it is, and new tags pass by the numbers it shows.
+TEST_F(Marquell, ADrawingWithASharedTagOpensAsItIs)
+{
+    const std::string made = host_.folder().file("made.dxf");
+    run(kLoad + surface(5, 19, kSilver) + surface(10, 7, kSilver) + "SAVEAS\n" + made + "\n");
+    std::ifstream madeFile(made);
+    std::string text((std::istreambuf_iterator<char>(madeFile)), std::istreambuf_iterator<char>());
+    // Textile's tag and counter (group 172) as the separate counting left them.
+    const std::size_t tag = text.find("\nTe2\n");
+    const std::size_t counter = text.find("\n172\n", text.find("\nVLMRFinishController\n"));
+    ASSERT_NE(tag, std::string::npos) << text;
+    ASSERT_NE(counter, std::string::npos) << text;
+    text.replace(tag, 5, "\nTe1\n");
+    const std::size_t value = text.find_first_not_of(' ', counter + 5);
+    ASSERT_EQ(text.compare(value, 2, "2\n"), 0) << text.substr(counter, 20);
+    text.replace(value, 1, "1");
+    const std::string old = host_.folder().write("old.dxf", text).string();
+
+    const std::string output = run("APPLOAD\nMarquell.arx\nOPEN\n" + old + "\n" + details(5) + details(10)
+                                   + surface(20, 7, kBlue) + surface(25, 19, kBlue) + details(20) + details(25));
+    EXPECT_TRUE(InOrder(output, {"200: Te1", "209: Tile", "200: Te1", "209: Textile", "200: Te2", "209: Textile",
+                                 "200: Te3", "209: Tile"}));
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
 }
 
 TEST_F(Marquell, TheSurfaceDialogAsksForAMaterialThenAColourAndKeepsWhatWasTyped)
