@@ -104,6 +104,16 @@ TEST_F(Marquell, TheEntriesOutliveTheModuleAndLoadItAtTheNextStart)
     EXPECT_TRUE(InOrder(output, {"[modules] ", "Marquell.arx", "[toolbar] KRV Commands, hidden"}));
 }
 
+TEST_F(Marquell, PromptsAndMessagesStartOnALineOfTheirOwn)
+{
+    const std::string prompt = "Enter or click on the position for this finish: ";
+    const std::string output = run(kLoad + "SPECSURFACE\nsomewhere\n!escape\nSPECEDIT\n!escape\nAPPLOAD\nMarquell.arx\n");
+    EXPECT_TRUE(InOrder(output, {"Command: SPECSURFACE\n" + prompt + "somewhere\nInvalid point.\n" + prompt + "*Cancel*",
+                                 "Command: SPECEDIT\nSelect finishes object to edit: *Cancel*",
+                                 "module to load: Marquell.arx\nMarquell.arx is already loaded.\nCommand: "}));
+    EXPECT_EQ(output.find("Marquell.arx loaded."), output.rfind("Marquell.arx loaded.")) << "loaded twice\n" << output;
+}
+
 // Marquell starts Trevalon itself; the classes are Trevalon's alone, so
 // Marquell may go while a drawing holds finishes, and Trevalon may not.
 TEST_F(Marquell, EachModuleAnswersForTheClassesItRegistered)
@@ -139,7 +149,7 @@ protected:
 TEST_F(WithoutTheObjectModule, TheModuleSaysSoAndIsUnloaded)
 {
     const std::string output = run(kLoad + "!print menus\n!print modules\nSPECTB\n");
-    EXPECT_TRUE(InOrder(output, {"Unable to load Trevalon.dbx. Unloading this application...",
+    EXPECT_TRUE(InOrder(output, {"module to load: Marquell.arx\nUnable to load Trevalon.dbx. Unloading this application...",
                                  "Marquell.arx failed to initialise and was unloaded.", "[menu] 7 &Help",
                                  "Unknown command \"SPECTB\""}));
     EXPECT_EQ(output.find("[modules] Marquell.arx"), std::string::npos) << output;

@@ -117,9 +117,18 @@ std::optional<Editor::Answer> Editor::take(bool blanksEnd, bool wait)
 
 void Editor::showPrompt(const std::string& prompt)
 {
-    acutPrintf("%s", prompt.c_str());
+    // A prompt that does not start a line of its own still follows no text.
+    const bool newLine = !prompt.empty() && prompt.front() != '\n' && commandLineHasText();
+    acutPrintf("%s%s", newLine ? "\n" : "", prompt.c_str());
     if (m_promptListener)
         m_promptListener(prompt);
+}
+
+void Editor::echo(const Answer& answer)
+{
+    if (answer.kind == Answer::Kind::kText)
+        acutPrintf("%s", answer.text.c_str());
+    endCommandLineLine();
 }
 
 Editor::Answer Editor::ask(const char* prompt, bool blanksEnd)
@@ -137,14 +146,12 @@ Editor::Answer Editor::ask(const char* prompt, bool blanksEnd)
             acutPrintf("*Cancel*");
             return answer;
         }
+        echo(answer);
         if (answer.kind == Answer::Kind::kText && !answer.text.empty() && answer.text[0] == '\'') {
-            acutPrintf("%s", answer.text.c_str());
             execute(answer.text.substr(1), true);
             acutPrintf("\nResuming command.");
             continue;
         }
-        if (answer.kind == Answer::Kind::kText)
-            acutPrintf("%s", answer.text.c_str());
         return answer;
     }
 }
@@ -220,7 +227,7 @@ void Editor::runPending()
             typed = m_lastCommand;
         if (typed.empty())
             continue;
-        acutPrintf("%s", answer->text.c_str());
+        echo(*answer);
         execute(typed[0] == '\'' ? typed.substr(1) : typed, false);
         showPrompt("\nCommand: ");
         m_promptShown = true;
