@@ -106,6 +106,29 @@ TEST_F(Marquell, ADrawingWithASharedTagOpensAsItIs)
     EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
 }
 
+// Answers at the finish commands' point and pick prompts that are no finite
+// point, typed or reached from the last point (1e308,5): each prompt says so
+// and asks again, so no dialog opens and nothing is placed at them.
+TEST_F(Marquell, AnAnswerThatIsNoFinitePointIsAskedForAgain)
+{
+    const char* const answers[] = {"nan,5", "5,nan", "5,5,nan", "nan(1),5", "inf,5", "-inf,5", "INF,INFINITY",
+                                   "1e400,5", "5,-1e999", "0x1p99999,5", "@1e308,0"};
+    const std::string prompts[] = {"Enter or click on the position for this finish: ",
+                                   "Enter or click on the position for this finish: ",
+                                   "Select finishes object to edit: ", "Select finishes object: "};
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        const std::string output = run(kLoad + "SPECSURFACE\n1e308,5\n!dialog click 2\n"
+                                       + "SPECSURFACE\n" + answer + "\n!escape\nSPECPLAN\n" + answer + "\n!escape\n"
+                                       + "SPECEDIT\n" + answer + "\n!escape\nSPECDETAILS\n" + answer + "\n!escape\n");
+        std::vector<std::string> expected;
+        for (const std::string& prompt : prompts)
+            expected.push_back(prompt + answer + "\nInvalid point.\n" + prompt + "*Cancel*");
+        EXPECT_TRUE(InOrder(output, expected));
+        EXPECT_EQ(output.find("[script]"), std::string::npos) << "a dialog opened\n" << output;
+    }
+}
+
 TEST_F(Marquell, TheSurfaceDialogAsksForAMaterialThenAColourAndKeepsWhatWasTyped)
 {
     const std::string output = run(kLoad + "SPECSURFACE\n5,5\n!dialog set 206 north wall\n!dialog click 1\n"

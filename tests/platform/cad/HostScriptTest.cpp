@@ -68,6 +68,10 @@ const Expected scripts[] = {
     {"AModuleLoadedAlreadyIsOnlySaidToBe",
      "APPLOAD\ncadtestapp.arx\n",
      {"Enter name of the module to load: cadtestapp.arx\ncadtestapp.arx is already loaded.\nCommand: "}},
+    {"ARadiusThatIsNoFiniteNumberIsAskedAgain",
+     "CIRCLE\n5,5\ninf\n1e400\nnan\n2\nPICKENTITY\n7,5\n",
+     {"radius of circle: inf\nRequires a positive number.", "radius of circle: 1e400\nRequires a positive number.",
+      "radius of circle: nan\nRequires a positive number.", "[picked] AcDbCircle"}},
 };
 
 class HostScriptCase : public testing::TestWithParam<Expected> {};

@@ -9,6 +9,7 @@
 #include "afxwin.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -26,7 +27,9 @@ std::string upper(std::string text)
     return text;
 }
 
-// "x,y" or "x,y,z"; with a leading "@", relative to the last point.
+// "x,y" or "x,y,z"; with a leading "@", relative to the last point. Only
+// finite coordinates make a point (not nan, inf, or a number beyond the range
+// of doubles, typed or reached from the last point).
 std::optional<AcGePoint3d> parsePoint(const std::string& text, const std::optional<AcGePoint3d>& last)
 {
     const bool relative = !text.empty() && text[0] == '@';
@@ -51,6 +54,8 @@ std::optional<AcGePoint3d> parsePoint(const std::string& text, const std::option
         const AcGePoint3d base = last.value_or(AcGePoint3d());
         point = AcGePoint3d(base.x + point.x, base.y + point.y, base.z + point.z);
     }
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+        return std::nullopt;
     return point;
 }
 
