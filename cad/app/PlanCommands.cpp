@@ -379,11 +379,12 @@ BOOL CPlanFinishDialog::OnInitDialog()
     m_sheet.GetWindowRect(&sheet);
     m_sheet.MoveWindow(placeholder.left - 7, placeholder.top - 7, sheet.Width(), sheet.Height());
     // Tabs in more rows than the placeholder allows for make the sheet taller:
-    // the dialog grows to keep the sheet whole, its margin below it.
+    // the dialog grows to keep the sheet whole, its margin below it, and opens
+    // where it would have (centred over the host's window).
     CRect dialog;
     GetWindowRect(&dialog);
     if (const int overflow = placeholder.top + sheet.Height() - dialog.Height(); overflow > 0)
-        MoveWindow(dialog.left, dialog.top, dialog.Width(), dialog.Height() + overflow);
+        SetWindowPos(nullptr, 0, 0, dialog.Width(), dialog.Height() + overflow, SWP_NOMOVE | SWP_NOZORDER);
 
     const DocData& data = currentData();
     if (data.bPlanDetails) {
