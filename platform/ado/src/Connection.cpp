@@ -175,7 +175,7 @@ void TADOConnection::Close()
     if (!Connected())
         return;
     {
-        QSqlDatabase database = Database();
+        QSqlDatabase database = QSqlDatabase::database(name_, false);
         if (inTransaction_)
             database.rollback();
         database.close();
@@ -228,5 +228,11 @@ QSqlDatabase TADOConnection::Database() const
 {
     if (!Connected())
         throw EADOError("The connection is not open");
-    return QSqlDatabase::database(name_, false);
+    QSqlDatabase database = QSqlDatabase::database(name_, false);
+    // The driver closes a session the server ended: every later step on it is
+    // lost the same way until the connection is opened again, never silently
+    // made on a new session without the old one's log-on.
+    if (!database.isOpen())
+        throw ado::ConnectionLost(database.lastError());
+    return database;
 }

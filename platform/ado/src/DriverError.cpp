@@ -42,8 +42,15 @@ bool connectionLost(const QSqlError& error)
 EADOError DriverFailure(const std::string& what, const QSqlError& error)
 {
     if (connectionLost(error))
-        return EADOError("The connection to the database was lost (" + DriverError(error) + ")");
+        return ConnectionLost(error);
     return EADOError(what + ": " + DriverError(error));
+}
+
+EADOError ConnectionLost(const QSqlError& error)
+{
+    const std::string reason = DriverError(error);
+    return EADOError("The connection to the database was lost (" + (reason.empty() ? "the session has ended" : reason)
+                     + ")");
 }
 
 } // namespace ado

@@ -18,4 +18,8 @@ std::string DriverError(const QSqlError& error);
 // was lost, that it was lost.
 EADOError DriverFailure(const std::string& what, const QSqlError& error);
 
+// "The connection to the database was lost (reason)": the driver's sentence,
+// or that the session has ended when the driver gives none.
+EADOError ConnectionLost(const QSqlError& error);
+
 } // namespace ado
