@@ -38,6 +38,10 @@ QSlider* trackBar(QWidget* parent, const char* name, int maximum, int position)
 {
     auto* slider = new QSlider(Qt::Vertical, parent);
     slider->setObjectName(QLatin1String(name));
+    // The least position at the top, beside Label1, as a vertical track bar has it;
+    // the down arrow and the wheel towards the user move the thumb down.
+    slider->setInvertedAppearance(true);
+    slider->setInvertedControls(true);
     slider->setRange(1, maximum);
     slider->setValue(position);
     slider->setGeometry(4, 60, 24, 170);
