@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,6 +72,12 @@ private:
     std::string display_;
 };
 
+std::string errorsOf(const std::string& file)
+{
+    std::ifstream stream(file);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
 // The milliseconds from the call to the dialog's first frame and, for the
 // colour dialog, to the sphere's first frame.
 struct FirstFrames {
@@ -103,8 +111,11 @@ FirstFrames firstFrames(const char* probe, const std::string& display)
     if (::pipe(output) != 0)
         throw std::runtime_error("no pipe for the probe");
     const pid_t child = ::fork();
+    const std::string errors = installation.file("errors");
     if (child == 0) {
         ::dup2(output[1], STDOUT_FILENO);
+        const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(errorFile, STDERR_FILENO);
         ::close(output[0]);
         ::close(output[1]);
         char* const arguments[] = {const_cast<char*>(probe), nullptr};
@@ -123,7 +134,7 @@ FirstFrames firstFrames(const char* probe, const std::string& display)
     if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0
         || std::sscanf(printed.c_str(), "%lf %lf", &frames.dialog, &frames.sphere) < 1)
         throw std::runtime_error(std::string(probe) + " showed no dialog (status " + std::to_string(status)
-                                 + ", printed \"" + printed + "\")");
+                                 + ", printed \"" + printed + "\"): " + errorsOf(errors));
     return frames;
 }
 
@@ -155,7 +166,7 @@ void BM_DialogFirstFrameBesideQColorDialog(benchmark::State& state)
     state.counters["ratio"] = median(tavrin) / median(yardstick);
     state.counters["sphere_ms"] = median(sphere);
 }
-BENCHMARK(BM_DialogFirstFrameBesideQColorDialog)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialogFirstFrameBesideQColorDialog)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
