@@ -149,7 +149,7 @@ TSphere* shownSphere(benchmark::State& state)
         sphere = new TSphere(host);
         sphere->setGeometry(0, 0, 219, 217);
         host->show();
-        while (!sphere->View()->isValid())
+        while (!sphere->View() || !sphere->View()->isValid())
             QApplication::processEvents();
     }
     if (!sphere) {
