@@ -240,9 +240,6 @@ void TMainDlg::createSpherePage()
     sphFrame1 = new TsphFrame(Pages[spherePage]);
     sphFrame1->setObjectName(QStringLiteral("sphFrame1"));
     sphFrame1->setGeometry(0, 0, pgcTabs->width(), pgcTabs->height());
-    // The sphere's OpenGL view before the dialog's window exists, so that the
-    // window is made for it once, rather than made again while it is shown.
-    sphFrame1->Sphere1->HandleNeeded();
     sphFrame1->Sphere1->OnChange = Guarded(this, [this](QObject*) { sphFrame1Sphere1Change(); });
     sphFrame1->Sphere1->OnEndChange = Guarded(this, [this](QObject*) { sphFrame1Sphere1EndChange(); });
     sphFrame1->Zoom1->OnChange = Guarded(this, [this](QObject*) { sphFrame1Zoom1Change(); });
