@@ -80,6 +80,8 @@ void AcDbDatabase::Impl::clear()
     blockTable.setNull();
     namedObjects.setNull();
     tilemode = true;
+    codePage = cadhost::DxfCodePage::kDefaultName;
+    headerVariables.clear();
 }
 
 void AcDbDatabase::Impl::buildDefaultDrawing()

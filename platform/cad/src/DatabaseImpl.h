@@ -4,7 +4,9 @@
 
 #include "dbmain.h"
 
+#include "DxfCodePage.h"
 #include "HandleTable.h"
+#include "KeptGroups.h"
 #include "UndoLog.h"
 
 #include <string>
@@ -15,6 +17,16 @@ struct AcDbObjectAccess {
     static void attach(AcDbObject& object, AcDbStub* stub) { object.m_stub = stub; }
     static void setErased(AcDbObject& object, bool erased) { object.m_erased = erased; }
     static void setOwner(AcDbObject& object, const AcDbObjectId& owner) { object.m_ownerId = owner; }
+    // The groups the object keeps: null when it keeps none.
+    static const cadhost::KeptGroups* kept(const AcDbObject& object) { return object.m_kept.get(); }
+    // Made when missing.
+    static cadhost::KeptGroups& keptForWrite(AcDbObject& object)
+    {
+        if (object.m_kept == nullptr)
+            object.m_kept = std::make_unique<cadhost::KeptGroups>();
+        return *object.m_kept;
+    }
+    static void setKept(AcDbObject& object, std::unique_ptr<cadhost::KeptGroups> kept) { object.m_kept = std::move(kept); }
     static bool isOpen(const AcDbObject& object) { return object.m_writer || object.m_readers > 0; }
     static bool isOpenForWrite(const AcDbObject& object) { return object.m_writer; }
     static void addReader(AcDbObject& object) { ++object.m_readers; }
@@ -65,6 +77,11 @@ struct AcDbDatabase::Impl {
     AcDbObjectId blockTable;
     AcDbObjectId namedObjects;
     bool tilemode = true;
+    // The code page the drawing's files declare.
+    std::string codePage{cadhost::DxfCodePage::kDefaultName};
+    // The header variables read that the host does not model, in the order
+    // read: each name group (9) followed by its value groups.
+    AcDbDxfItemList headerVariables;
     cadhost::UndoLog undo;
     std::string filename;
     std::string fileError;

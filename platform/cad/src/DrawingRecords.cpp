@@ -67,9 +67,16 @@ Acad::ErrorStatus materialize(AcDbDatabase& database, StoredObject& stored, std:
         delete made;
     std::string filerMessage;
     Acad::ErrorStatus status = Acad::eMakeMeProxy;
+    // The object's class reads its record without the extended data, which
+    // the object keeps beside; a proxy keeps the whole record.
+    AcDbDxfItemList extendedData = stored.inDxf ? takeExtendedData(stored.dxfData) : AcDbDxfItemList();
     if (object != nullptr)
         status = readStored(*object, stored, database, filerMessage);
+    if (status == Acad::eOk && !extendedData.empty())
+        AcDbObjectAccess::keptForWrite(*object).extendedData = std::move(extendedData);
     if (status == Acad::eMakeMeProxy) {
+        stored.dxfData.insert(stored.dxfData.end(), std::make_move_iterator(extendedData.begin()),
+                              std::make_move_iterator(extendedData.end()));
         object = makeProxy(stored);
         status = readStored(*object, stored, database, filerMessage);
     }
