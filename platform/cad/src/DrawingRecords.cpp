@@ -35,13 +35,13 @@ Acad::ErrorStatus readStored(AcDbObject& object, StoredObject& stored, AcDbDatab
 
 std::unique_ptr<AcDbObject> makeProxy(const StoredObject& stored)
 {
-    if (stored.storedClass.isEntity) {
+    if (stored.storedClass->isEntity) {
         auto proxy = std::make_unique<AcDbProxyEntity>();
-        proxy->proxyData().setOriginalClass(stored.storedClass);
+        proxy->proxyData().setOriginalClass(*stored.storedClass);
         return proxy;
     }
     auto proxy = std::make_unique<AcDbProxyObject>();
-    proxy->proxyData().setOriginalClass(stored.storedClass);
+    proxy->proxyData().setOriginalClass(*stored.storedClass);
     return proxy;
 }
 
@@ -60,7 +60,7 @@ std::string unreadable(const AcDbObjectId& id, Acad::ErrorStatus status)
 
 Acad::ErrorStatus materialize(AcDbDatabase& database, StoredObject& stored, std::string& message)
 {
-    const AcRxClass* loaded = acrxFindClass(stored.storedClass.name.c_str());
+    const AcRxClass* loaded = acrxFindClass(stored.storedClass->name.c_str());
     AcRxObject* made = loaded != nullptr ? loaded->create() : nullptr;
     std::unique_ptr<AcDbObject> object(AcDbObject::cast(made));
     if (object == nullptr)
@@ -81,7 +81,7 @@ Acad::ErrorStatus materialize(AcDbDatabase& database, StoredObject& stored, std:
         status = readStored(*object, stored, database, filerMessage);
     }
     if (status != Acad::eOk) {
-        message = describe(stored.id, stored.storedClass.name) + ": " + acadErrorStatusText(status);
+        message = describe(stored.id, stored.storedClass->name) + ": " + acadErrorStatusText(status);
         if (!filerMessage.empty())
             message += " (" + filerMessage + ")";
         return status;

@@ -15,7 +15,8 @@ namespace cadhost {
 // or the groups of its DXF record (after the record's type group).
 struct StoredObject {
     AcDbObjectId id;
-    AcDbProxyClassInfo storedClass;
+    // The reader's description of the class, valid while the reading lasts.
+    const AcDbProxyClassInfo* storedClass = nullptr;
     bool inDxf = false;
     std::vector<Adesk::UInt8> dwgData;
     AcDbDxfItemList dxfData;

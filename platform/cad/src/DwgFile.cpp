@@ -222,7 +222,7 @@ private:
             } else {
                 object.id = impl.idFor(handle, false);
             }
-            object.storedClass = m_classes[classIndex];
+            object.storedClass = &m_classes[classIndex];
             object.inDxf = false;
             object.dxfData.clear();
             if (kind == kDxfData && !decodeDxf(object))
@@ -248,9 +248,9 @@ private:
     {
         std::string error;
         object.inDxf = true;
-        if (acdbReadDxfGroups(bytesOf(object.dwgData), object.dxfData, error, object.storedClass.dxfName))
+        if (acdbReadDxfGroups(bytesOf(object.dwgData), object.dxfData, error, object.storedClass->dxfName))
             return true;
-        m_message = describe(object.id, object.storedClass.name) + ": " + error;
+        m_message = describe(object.id, object.storedClass->name) + ": " + error;
         return false;
     }
 

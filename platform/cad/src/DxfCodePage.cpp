@@ -177,6 +177,10 @@ DxfCodePage::~DxfCodePage() = default;
 
 void DxfCodePage::decode(std::string& text) const
 {
+    // Most texts of drawings are plain ASCII without escapes: one look at each byte.
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; }))
+        return;
     if (m_converters != nullptr && !plainAscii(text)) {
         std::string out;
         const char* in = text.data();

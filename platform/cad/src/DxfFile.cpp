@@ -17,7 +17,9 @@
 #include "TextCase.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <set>
 #include <span>
@@ -532,11 +534,13 @@ struct BlockOfSection {
     std::string name;
 };
 
-// An entity built, and the block of the BLOCKS section it stood in (none for
-// one of the ENTITIES section): it joins its block once every block is built.
+// An entity built, and the block of the BLOCKS section it stood in (its index,
+// kNoBlock for an entity of the ENTITIES section): it joins its block once
+// every block is built.
+constexpr std::uint32_t kNoBlock = UINT32_MAX;
 struct BuiltEntity {
     AcDbObjectId id;
-    BlockOfSection block;
+    std::uint32_t block;
 };
 
 // Reads a DXF file in two passes, each through the file from its start with a
@@ -651,7 +655,7 @@ private:
     {
         Record record;
         std::string table;
-        BlockOfSection block;
+        std::uint32_t block = kNoBlock;
         if (name == "HEADER") {
             AcDbDxfItemList variables;
             for (const AcDbDxfItem* item = peek(); item != nullptr && item->code != 0; item = peek())
@@ -753,20 +757,20 @@ private:
         m_storedClassOf.clear(); // records from here on may be of this class
     }
 
-    BlockOfSection blockOf(const AcDbDxfItemList& items)
+    // The block a BLOCK record begins, by its index among the blocks.
+    std::uint32_t blockOf(const AcDbDxfItemList& items)
     {
-        BlockOfSection block;
+        if (m_pass != Pass::kObjects)
+            return kNoBlock;
+        BlockOfSection& block = m_blocks.emplace_back();
         for (const AcDbDxfItem& item : items) {
             if (item.code == AcDb::kDxfSoftPointerId)
                 block.record = item.handle;
             else if (item.code == AcDb::kDxfSymbolTableName && block.name.empty())
                 block.name = item.text;
         }
-        if (block.record.isNull() && m_pass == Pass::kObjects) {
-            codePage().decode(block.name);
-            m_namedBlocks.push_back(block.name);
-        }
-        return block;
+        codePage().decode(block.name);
+        return static_cast<std::uint32_t>(m_blocks.size() - 1);
     }
 
     static AcDbHandle handleOf(std::span<const AcDbDxfItem> items)
@@ -805,7 +809,8 @@ private:
 
     // The first pass gives the record's handle its identifier; the second
     // builds its object behind that identifier.
-    Acad::ErrorStatus add(const Record& record, Place place, const BlockOfSection& block = {})
+    // The second pass takes the record's groups.
+    Acad::ErrorStatus add(Record& record, Place place, std::uint32_t block = kNoBlock)
     {
         // The block table's record begins with the table's name, which is not the table's data.
         const bool skipName = place == Place::kBlockTable && !record.items.empty();
@@ -825,8 +830,9 @@ private:
         if (id.isNull() || objectOf(id) != nullptr)
             return changed();
         m_stored.id = id;
-        m_stored.storedClass = storedClass(record.type, place);
-        m_stored.dxfData.assign(data.begin(), data.end());
+        m_stored.storedClass = &storedClass(record.type, place);
+        m_stored.dxfData.assign(std::make_move_iterator(record.items.begin() + (skipName ? 1 : 0)),
+                                std::make_move_iterator(record.items.end()));
         if (handle.isNull())
             giveHandle(record.type, id.handle(), m_stored.dxfData);
         for (AcDbDxfItem& item : m_stored.dxfData)
@@ -842,14 +848,14 @@ private:
         else if (place == Place::kTableRecord)
             m_tableRecords.push_back(id);
         else if (place == Place::kBlockEntity || place == Place::kEntity)
-            m_entities.push_back({id, place == Place::kBlockEntity ? block : BlockOfSection()});
+            m_entities.push_back({id, place == Place::kBlockEntity ? block : kNoBlock});
         return Acad::eOk;
     }
 
     // A polyline of drawing versions before AC1015 comes as its record, its
     // vertices' records and a SEQEND: a two-dimensional one becomes the
     // lightweight polyline the host draws, others stay as they are.
-    Acad::ErrorStatus addEntity(Record& record, Place place, const BlockOfSection& block = {})
+    Acad::ErrorStatus addEntity(Record& record, Place place, std::uint32_t block = kNoBlock)
     {
         if (record.type != "POLYLINE" || hasSubclassMarkers(record.items))
             return add(record, place, block);
@@ -868,7 +874,7 @@ private:
         Record lightweight{"LWPOLYLINE", {}};
         if (asLightweightPolyline(record.items, vertices, lightweight.items))
             return add(lightweight, place, block);
-        for (const Record& part : parts)
+        for (Record& part : parts)
             if (const Acad::ErrorStatus status = add(part, place, block); status != Acad::eOk)
                 return status;
         return Acad::eOk;
@@ -943,8 +949,9 @@ private:
         }
         auto* table = static_cast<AcDbBlockTable*>(objectOf(impl.blockTable));
         std::vector<std::string> names{ACDB_MODEL_SPACE, ACDB_PAPER_SPACE};
-        for (const std::string& name : m_namedBlocks)
-            names.push_back(spaceNamed(name));
+        for (const BlockOfSection& block : m_blocks)
+            if (block.record.isNull())
+                names.push_back(spaceNamed(block.name));
         for (const std::string& name : names) {
             if (!findRecordId(table->recordIds(), name.c_str(), false).isNull())
                 continue;
@@ -968,11 +975,12 @@ private:
         for (const BuiltEntity& built : m_entities) {
             AcDbObject* entity = objectOf(built.id);
             AcDbObjectId ownerId = entity->ownerId();
-            if (AcDbBlockTableRecord::cast(objectOf(ownerId)) == nullptr)
-                ownerId = impl.idFor(built.block.record, false);
-            if (AcDbBlockTableRecord::cast(objectOf(ownerId)) == nullptr && !built.block.name.empty())
+            const BlockOfSection* block = built.block < m_blocks.size() ? &m_blocks[built.block] : nullptr;
+            if (AcDbBlockTableRecord::cast(objectOf(ownerId)) == nullptr && block != nullptr)
+                ownerId = impl.idFor(block->record, false);
+            if (AcDbBlockTableRecord::cast(objectOf(ownerId)) == nullptr && block != nullptr && !block->name.empty())
                 ownerId = findRecordId(static_cast<AcDbBlockTable*>(objectOf(impl.blockTable))->recordIds(),
-                                       spaceNamed(built.block.name).c_str(), false);
+                                       spaceNamed(block->name).c_str(), false);
             if (AcDbBlockTableRecord::cast(objectOf(ownerId)) == nullptr)
                 ownerId = m_database.modelSpaceId();
             static_cast<AcDbBlockTableRecord*>(objectOf(ownerId))->attachEntity(built.id);
@@ -1023,8 +1031,7 @@ private:
     AcDbObjectId m_namedObjects;
     std::vector<AcDbObjectId> m_tableRecords;
     std::vector<BuiltEntity> m_entities;
-    // The blocks of the BLOCKS section that name no block table record.
-    std::vector<std::string> m_namedBlocks;
+    std::vector<BlockOfSection> m_blocks;
 };
 
 } // namespace

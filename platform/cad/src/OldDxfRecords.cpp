@@ -46,8 +46,10 @@ void addSubclassMarkers(const std::string& type, AcDbDxfItemList& items)
         {"LINE", {{"AcDbLine", {10, 11, 39, 210}}}},
         {"LWPOLYLINE", {{"AcDbPolyline", {90, 70, 43, 38, 39, 10, 40, 41, 42, 210}}}},
     };
+    if (hasSubclassMarkers(items))
+        return;
     const auto found = kSubclasses.find(type);
-    if (found == kSubclasses.end() || hasSubclassMarkers(items))
+    if (found == kSubclasses.end())
         return;
     const std::vector<Subclass>& subclasses = found->second;
     AcDbDxfItemList extendedData = takeExtendedData(items);
