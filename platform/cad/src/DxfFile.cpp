@@ -59,6 +59,22 @@ bool isStandardTable(std::string_view name)
     return std::any_of(tables.begin(), tables.end(), [&](const StandardTable& table) { return table.name == name; });
 }
 
+// The first group of that code among the groups, or the fallback.
+const AcDbDxfItem& groupOf(const AcDbDxfItemList& items, int code, const AcDbDxfItem& fallback)
+{
+    const auto found = std::find_if(items.begin(), items.end(), [code](const AcDbDxfItem& item) { return item.code == code; });
+    return found != items.end() ? *found : fallback;
+}
+
+// The handle of a record (group 105 in dimension styles); null without one.
+AcDbHandle handleOf(std::span<const AcDbDxfItem> items)
+{
+    for (const AcDbDxfItem& item : items)
+        if ((item.code == AcDb::kDxfHandle || item.code == 105) && item.kind() == AcDbDxfValueKind::kHandle)
+            return item.handle;
+    return {};
+}
+
 // The first text of that group code among the groups.
 std::string textOf(const AcDbDxfItemList& items, int code)
 {
@@ -462,24 +478,40 @@ private:
         text(out, 100, subclass);
     }
 
+    // Each block as read (its BLOCK and ENDBLK records kept), or with the
+    // host's own, around its entities.
     Acad::ErrorStatus writeBlocks(std::string& out)
     {
         for (const AcDbObjectId& recordId : m_records) {
-            const std::string name =
-                static_cast<const AcDbBlockTableRecord*>(objectOf(recordId))->recordName();
+            const auto* record = static_cast<const AcDbBlockTableRecord*>(objectOf(recordId));
+            const KeptGroups* kept = AcDbObjectAccess::kept(*record);
+            // Those of R12 files, without subclass markers or owner, are written anew, with their
+            // flags, base point and path.
+            const bool asRead = kept != nullptr && hasSubclassMarkers(kept->blockBegin) &&
+                                !handleOf(kept->blockBegin).isNull() && !handleOf(kept->blockEnd).isNull();
+            const AcDbDxfItemList none;
+            const AcDbDxfItemList& read = kept != nullptr ? kept->blockBegin : none;
+            const std::string name = record->recordName();
             text(out, 0, "BLOCK");
-            blockMarker(out, "AcDbBlockBegin", recordId);
-            text(out, 2, name);
-            integer(out, 70, 0);
-            emit(out, AcDbDxfItem::ofPoint(10, AcGePoint3d::kOrigin));
-            text(out, 3, name);
-            text(out, 1, "");
+            if (asRead) {
+                emit(out, kept->blockBegin);
+            } else {
+                blockMarker(out, "AcDbBlockBegin", recordId);
+                text(out, 2, name);
+                integer(out, 70, groupOf(read, 70, AcDbDxfItem::ofInteger(70, 0)).integer);
+                emit(out, AcDbDxfItem::ofPoint(10, groupOf(read, 10, AcDbDxfItem::ofPoint(10, AcGePoint3d::kOrigin)).point));
+                text(out, 3, name);
+                text(out, 1, groupOf(read, 1, AcDbDxfItem::ofText(1, "")).text);
+            }
             if (!isSpace(recordId))
                 for (const AcDbObjectId& entityId : m_entities[recordId])
                     if (const Acad::ErrorStatus status = writeObject(out, entityId); status != Acad::eOk)
                         return status;
             text(out, 0, "ENDBLK");
-            blockMarker(out, "AcDbBlockEnd", recordId);
+            if (asRead)
+                emit(out, kept->blockEnd);
+            else
+                blockMarker(out, "AcDbBlockEnd", recordId);
         }
         return Acad::eOk;
     }
@@ -532,6 +564,9 @@ struct Record {
 struct BlockOfSection {
     AcDbHandle record;
     std::string name;
+    // The groups of its BLOCK and ENDBLK records.
+    AcDbDxfItemList begin;
+    AcDbDxfItemList end;
 };
 
 // An entity built, and the block of the BLOCKS section it stood in (its index,
@@ -680,7 +715,9 @@ private:
             } else if (name == "BLOCKS") {
                 if (record.type == "BLOCK")
                     block = blockOf(record.items);
-                else if (record.type != "ENDBLK")
+                else if (record.type == "ENDBLK")
+                    endOfBlock(record.items, block);
+                else
                     status = addEntity(record, Place::kBlockEntity, block);
             } else if (name == "ENTITIES") {
                 status = addEntity(record, Place::kEntity);
@@ -758,28 +795,48 @@ private:
     }
 
     // The block a BLOCK record begins, by its index among the blocks.
-    std::uint32_t blockOf(const AcDbDxfItemList& items)
+    std::uint32_t blockOf(AcDbDxfItemList& items)
     {
-        if (m_pass != Pass::kObjects)
+        if (m_pass != Pass::kObjects) {
+            reserveHandle(items);
             return kNoBlock;
+        }
         BlockOfSection& block = m_blocks.emplace_back();
-        for (const AcDbDxfItem& item : items) {
+        for (AcDbDxfItem& item : items) {
+            decodeText(item);
             if (item.code == AcDb::kDxfSoftPointerId)
                 block.record = item.handle;
             else if (item.code == AcDb::kDxfSymbolTableName && block.name.empty())
                 block.name = item.text;
         }
-        codePage().decode(block.name);
+        block.begin = std::move(items);
         return static_cast<std::uint32_t>(m_blocks.size() - 1);
     }
 
-    static AcDbHandle handleOf(std::span<const AcDbDxfItem> items)
+    void endOfBlock(AcDbDxfItemList& items, std::uint32_t block)
     {
-        for (const AcDbDxfItem& item : items)
-            if (item.code == 5 || item.code == 105)
-                return item.handle;
-        return {};
+        if (m_pass != Pass::kObjects) {
+            reserveHandle(items);
+        } else if (block < m_blocks.size()) {
+            for (AcDbDxfItem& item : items)
+                decodeText(item);
+            m_blocks[block].end = std::move(items);
+        }
     }
+
+    // The handle of a record that becomes no object of its own stays taken.
+    void reserveHandle(const AcDbDxfItemList& items)
+    {
+        const AcDbHandle handle = handleOf(items);
+        AcDbDatabase::Impl& impl = m_database.impl();
+        if (handle.isNull())
+            return;
+        if (!impl.idFor(handle, false).isNull())
+            m_duplicateHandle = m_duplicateHandle.isNull() ? handle : m_duplicateHandle;
+        else
+            impl.idFor(handle, true);
+    }
+
 
     // The class an object of that record type is stored with: one shared
     // description per type, for as long as the classes stay the same.
@@ -914,6 +971,7 @@ private:
             return status;
         completeDrawing();
         attachEntities();
+        keepBlockRecords();
         return Acad::eOk;
     }
 
@@ -985,6 +1043,24 @@ private:
                 ownerId = m_database.modelSpaceId();
             static_cast<AcDbBlockTableRecord*>(objectOf(ownerId))->attachEntity(built.id);
             AcDbObjectAccess::setOwner(*entity, ownerId);
+        }
+    }
+
+    void keepBlockRecords()
+    {
+        AcDbDatabase::Impl& impl = m_database.impl();
+        for (BlockOfSection& block : m_blocks) {
+            if (block.begin.empty())
+                continue;
+            AcDbObject* record = objectOf(impl.idFor(block.record, false));
+            if (AcDbBlockTableRecord::cast(record) == nullptr)
+                record = objectOf(findRecordId(static_cast<AcDbBlockTable*>(objectOf(impl.blockTable))->recordIds(),
+                                               spaceNamed(block.name).c_str(), false));
+            if (AcDbBlockTableRecord::cast(record) == nullptr)
+                continue;
+            KeptGroups& kept = AcDbObjectAccess::keptForWrite(*record);
+            kept.blockBegin = std::move(block.begin);
+            kept.blockEnd = std::move(block.end);
         }
     }
 

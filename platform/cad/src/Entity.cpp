@@ -82,8 +82,7 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* other)
     m_colorIndex = other->m_colorIndex;
     const cadhost::KeptGroups* kept = AcDbObjectAccess::kept(*other);
     if (kept != nullptr || AcDbObjectAccess::kept(*this) != nullptr)
-        AcDbObjectAccess::keptForWrite(*this).entityProperties =
-            kept != nullptr ? kept->entityProperties : AcDbDxfItemList();
+        AcDbObjectAccess::keptForWrite(*this).classGroups = kept != nullptr ? kept->classGroups : AcDbDxfItemList();
     return Acad::eOk;
 }
 
@@ -154,7 +153,7 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer)
         else if (item.code == AcDb::kDxfColor)
             m_colorIndex = static_cast<Adesk::UInt16>(item.integer < 0 ? -item.integer : item.integer);
         else if (item.code != kEntityInPaperSpace)
-            AcDbObjectAccess::keptForWrite(*this).entityProperties.push_back(item);
+            AcDbObjectAccess::keptForWrite(*this).classGroups.push_back(item);
     });
 }
 
@@ -169,7 +168,7 @@ Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const
     if (m_colorIndex != AcDb::kColorByLayer)
         filer->writeInt16(AcDb::kDxfColor, static_cast<Adesk::Int16>(m_colorIndex));
     if (const cadhost::KeptGroups* kept = AcDbObjectAccess::kept(*this))
-        for (const AcDbDxfItem& item : kept->entityProperties)
+        for (const AcDbDxfItem& item : kept->classGroups)
             filer->writeItem(item);
     return filer->filerStatus();
 }

@@ -190,7 +190,7 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing)
 
 Acad::ErrorStatus AcDbObject::subErase(bool /*erasing*/) { return Acad::eOk; }
 
-// The kept groups travel in streams of this host as three lists after the
+// The kept groups travel in streams of this host as their lists after the
 // owner, only when there are any.
 Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer)
 {
@@ -202,9 +202,8 @@ Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer)
         return filer->filerStatus();
     }
     auto kept = std::make_unique<cadhost::KeptGroups>();
-    stream->readDxfGroups(kept->applications);
-    stream->readDxfGroups(kept->entityProperties);
-    stream->readDxfGroups(kept->extendedData);
+    for (AcDbDxfItemList* list : kept->lists())
+        stream->readDxfGroups(*list);
     if (filer->filerStatus() == Acad::eOk)
         m_kept = std::move(kept);
     return filer->filerStatus();
@@ -216,9 +215,8 @@ Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const
     filer->writeSoftPointerId(m_ownerId);
     auto* stream = dynamic_cast<AcDbDwgStreamFiler*>(filer);
     if (stream != nullptr && m_kept != nullptr && !m_kept->empty()) {
-        stream->writeDxfGroups(m_kept->applications);
-        stream->writeDxfGroups(m_kept->entityProperties);
-        stream->writeDxfGroups(m_kept->extendedData);
+        for (const AcDbDxfItemList* list : m_kept->lists())
+            stream->writeDxfGroups(*list);
     }
     return filer->filerStatus();
 }

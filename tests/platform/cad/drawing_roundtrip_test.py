@@ -53,6 +53,9 @@ def fixture(version, path):
     msp.add_line((0, 0), (4, 5), dxfattribs={"layer": "Wände", "color": 5, "invisible": 1})
     msp.add_arc((1, 1), 2, 10, 80, dxfattribs={"linetype": "DOT"})
     msp.add_text("café Ω", dxfattribs={"style": "OpenSans", "layer": "Wände", "height": 0.5})
+    block = doc.blocks.new("Türschild", base_point=(1, 2, 0))
+    block.add_circle((0, 0), 0.5, dxfattribs={"color": 3})
+    msp.add_blockref("Türschild", (5, 5), dxfattribs={"xscale": 2.0})
     if not r12:
         polyline = msp.add_lwpolyline([(0, 0), (1, 0), (1, 1)], dxfattribs={"lineweight": 35})
         polyline.set_xdata("KRVTEST", [(1000, "Ω")])
@@ -81,7 +84,8 @@ def attributes(entity):
     kept = {}
     for name, value in entity.dxfattribs().items():
         definition = entity.DXFATTRIBS.get(name)
-        if name in MADE_BY_THE_READER or (definition is not None and definition.default == value):
+        default = definition.default if definition is not None else None
+        if name in MADE_BY_THE_READER or (type(default) is type(value) and default == value):
             continue
         kept[name] = plain(value)
     return kept
@@ -134,6 +138,20 @@ class RoundTrip(unittest.TestCase):
                 self.assertEqual(entity.has_extension_dict, twin.has_extension_dict)
                 if entity.dxftype() == "MTEXT":
                     self.assertEqual(plain(entity.text), plain(twin.text))
+        r12 = original.dxfversion == "AC1009"
+        for block in original.blocks:
+            with self.subTest(block=block.name):
+                twin = copy.blocks.get(block.name)
+                self.assertIsNotNone(twin)
+                # The BLOCK records of R12 files have no owner: the host writes them anew.
+                begin, copied_begin = attributes(block.block), attributes(twin.block)
+                if r12:
+                    begin, copied_begin = ({name: value for name, value in attributes.items() if name in ("base_point", "flags")}
+                                           for attributes in (begin, copied_begin))
+                else:
+                    self.assertEqual(attributes(block.block_record), attributes(twin.block_record))
+                self.assertEqual(begin, copied_begin)
+                self.assertEqual({entity.dxf.handle for entity in block}, {entity.dxf.handle for entity in twin})
         self.assertEqual(set(original.rootdict.keys()), set(copy.rootdict.keys()))
         for name, entry in original.rootdict.items():
             if entry.dxftype() == "XRECORD":
