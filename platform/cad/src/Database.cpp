@@ -82,6 +82,7 @@ void AcDbDatabase::Impl::clear()
     tilemode = true;
     codePage = cadhost::DxfCodePage::kDefaultName;
     headerVariables.clear();
+    fileClasses.clear();
 }
 
 void AcDbDatabase::Impl::buildDefaultDrawing()

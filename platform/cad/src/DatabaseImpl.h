@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dbmain.h"
+#include "dbproxy.h"
 
 #include "DxfCodePage.h"
 #include "HandleTable.h"
@@ -10,6 +11,7 @@
 #include "UndoLog.h"
 
 #include <string>
+#include <vector>
 
 // The private state of AcDbObject, for the host's database code.
 struct AcDbObjectAccess {
@@ -82,6 +84,9 @@ struct AcDbDatabase::Impl {
     // The header variables read that the host does not model, in the order
     // read: each name group (9) followed by its value groups.
     AcDbDxfItemList headerVariables;
+    // The classes of modules and other programs a drawing file listed, in its
+    // order, so that those without objects in the drawing pass through too.
+    std::vector<AcDbProxyClassInfo> fileClasses;
     cadhost::UndoLog undo;
     std::string filename;
     std::string fileError;

@@ -2,6 +2,7 @@
 
 #include "DatabaseImpl.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace cadhost {
@@ -97,6 +98,14 @@ const AcDbProxyData* proxyDataOf(const AcDbObject& object)
     if (const auto* proxy = AcDbProxyEntity::cast(&object))
         return &proxy->proxyData();
     return nullptr;
+}
+
+void keepFileClass(std::vector<AcDbProxyClassInfo>& kept, const AcDbProxyClassInfo& info)
+{
+    if (const AcRxClass* loaded = acrxFindClass(info.name.c_str()); loaded != nullptr && loaded->isHostClass())
+        return;
+    if (std::none_of(kept.begin(), kept.end(), [&](const AcDbProxyClassInfo& known) { return known.dxfName == info.dxfName; }))
+        kept.push_back(info);
 }
 
 AcDbProxyClassInfo storedClassOf(const AcDbObject& object)

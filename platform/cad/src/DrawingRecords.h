@@ -32,6 +32,10 @@ Acad::ErrorStatus materialize(AcDbDatabase& database, StoredObject& stored, std:
 // The class a drawing file records for an object: a proxy's original class.
 AcDbProxyClassInfo storedClassOf(const AcDbObject& object);
 
+// Adds a class a drawing file lists to those the drawing keeps (not the
+// host's own classes, each DXF name once).
+void keepFileClass(std::vector<AcDbProxyClassInfo>& kept, const AcDbProxyClassInfo& info);
+
 // The kept data of a proxy; null for any other object.
 const AcDbProxyData* proxyDataOf(const AcDbObject& object);
 

@@ -40,6 +40,8 @@ public:
     Acad::ErrorStatus write(std::string& content)
     {
         AcDbDatabase::Impl& impl = m_database.impl();
+        for (const AcDbProxyClassInfo& info : impl.fileClasses)
+            classIndex(info);
         std::vector<std::pair<AcDbObjectId, std::vector<Adesk::UInt8>>> records;
         std::vector<Adesk::UInt32> classIndices;
         std::vector<DataKind> kinds;
@@ -193,6 +195,8 @@ public:
         impl.tilemode = tilemode;
         impl.codePage = codePage;
         impl.headerVariables = std::move(headerVariables);
+        for (const AcDbProxyClassInfo& info : m_classes)
+            keepFileClass(impl.fileClasses, info);
         impl.blockTable = impl.idFor(blockTable, false);
         impl.namedObjects = impl.idFor(namedObjects, false);
         return Acad::eOk;

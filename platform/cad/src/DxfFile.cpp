@@ -196,6 +196,8 @@ private:
     // classes, layer names and the applications of extended data.
     Acad::ErrorStatus collect()
     {
+        for (const AcDbProxyClassInfo& info : m_database.impl().fileClasses)
+            noteClass(info);
         const AcDbObjectId tableId = m_database.blockTableId();
         const auto* table = static_cast<const AcDbBlockTable*>(objectOf(tableId));
         if (table == nullptr) {
@@ -258,8 +260,14 @@ private:
     {
         if (proxyDataOf(object) == nullptr && object.isA()->isHostClass())
             return;
-        const AcDbProxyClassInfo stored = storedClassOf(object);
-        if (stored.dxfName == "TABLE" || isStandardTable(stored.dxfName))
+        noteClass(storedClassOf(object));
+    }
+
+    // Record types that came without a class of their own (TEXT, INSERT, XRECORD...) stay out.
+    void noteClass(const AcDbProxyClassInfo& stored)
+    {
+        if (stored.dxfName == "TABLE" || isStandardTable(stored.dxfName) ||
+            (stored.name == stored.dxfName && stored.appName.empty()))
             return;
         if (m_classes.emplace(stored.dxfName, stored).second)
             m_classOrder.push_back(stored.dxfName);
@@ -791,6 +799,7 @@ private:
                 info.isEntity = item.integer != 0;
         }
         m_classes[info.dxfName] = info;
+        keepFileClass(m_database.impl().fileClasses, info);
         m_storedClassOf.clear(); // records from here on may be of this class
     }
 

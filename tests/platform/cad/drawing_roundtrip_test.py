@@ -91,6 +91,10 @@ def attributes(entity):
     return kept
 
 
+def without(attributes, *names):
+    return {name: value for name, value in attributes.items() if name not in names}
+
+
 def extended_data(entity):
     if not entity.xdata:
         return {}
@@ -117,6 +121,10 @@ def header_variables(path):
 class RoundTrip(unittest.TestCase):
     def compare(self, original_path, copy_path):
         original, copy = ezdxf.readfile(original_path), ezdxf.readfile(copy_path)
+        # The host tells for itself whether it had a class loaded.
+        classes, copied_classes = ({entry.dxf.name: without(entry.dxfattribs(), "was_a_proxy", "instance_count")
+                                    for entry in drawing.classes} for drawing in (original, copy))
+        self.assertEqual(classes, copied_classes)
         for table in TABLES:
             with self.subTest(table=table):
                 records = {record.dxf.name.upper(): record for record in getattr(original, table)}
