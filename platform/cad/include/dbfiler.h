@@ -62,11 +62,11 @@ struct CADHOST_API AcDbDxfItem {
     double real = 0.0;
     AcGePoint3d point;
     int dimension = 3;
-    AcDbHandle handle;
-    std::vector<Adesk::UInt8> bytes;
     // A text where the code otherwise calls for a handle: group 5 of a
     // dimension style record is the name of its arrow block.
     bool isName = false;
+    AcDbHandle handle;
+    std::vector<Adesk::UInt8> bytes;
 
     static AcDbDxfItem ofText(int code, std::string value);
     static AcDbDxfItem ofInteger(int code, Adesk::Int64 value);

@@ -23,10 +23,13 @@
 #include <map>
 #include <set>
 #include <span>
+#include <string_view>
 
 namespace cadhost {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 constexpr int kEntityInPaperSpace = 67;
 constexpr int kTableCount = 70;
@@ -709,27 +712,27 @@ private:
             if (!nextRecord(record))
                 return fail(Acad::eDrawingFileCorrupt, "section " + name + " is damaged");
             Acad::ErrorStatus status = Acad::eOk;
-            if (record.type == "ENDSEC")
+            if (record.type == "ENDSEC"sv)
                 return Acad::eOk;
-            if (name == "CLASSES" && record.type == "CLASS") {
+            if (name == "CLASSES"sv && record.type == "CLASS"sv) {
                 readClass(record.items);
-            } else if (name == "TABLES") {
-                if (record.type == "TABLE") {
+            } else if (name == "TABLES"sv) {
+                if (record.type == "TABLE"sv) {
                     table = record.items.empty() ? "" : record.items.front().text;
-                    status = add(record, table == "BLOCK_RECORD" ? Place::kBlockTable : Place::kSymbolTable);
-                } else if (record.type != "ENDTAB") {
-                    status = add(record, table == "BLOCK_RECORD" ? Place::kTableRecord : Place::kSymbolTable);
+                    status = add(record, table == "BLOCK_RECORD"sv ? Place::kBlockTable : Place::kSymbolTable);
+                } else if (record.type != "ENDTAB"sv) {
+                    status = add(record, table == "BLOCK_RECORD"sv ? Place::kTableRecord : Place::kSymbolTable);
                 }
-            } else if (name == "BLOCKS") {
-                if (record.type == "BLOCK")
+            } else if (name == "BLOCKS"sv) {
+                if (record.type == "BLOCK"sv)
                     block = blockOf(record.items);
-                else if (record.type == "ENDBLK")
+                else if (record.type == "ENDBLK"sv)
                     endOfBlock(record.items, block);
                 else
                     status = addEntity(record, Place::kBlockEntity, block);
-            } else if (name == "ENTITIES") {
+            } else if (name == "ENTITIES"sv) {
                 status = addEntity(record, Place::kEntity);
-            } else if (name == "OBJECTS") {
+            } else if (name == "OBJECTS"sv) {
                 status = add(record, Place::kObject);
             }
             if (status != Acad::eOk)
@@ -775,9 +778,10 @@ private:
         return *m_codePage;
     }
 
+    // Subclass markers name classes, in ASCII.
     void decodeText(AcDbDxfItem& item)
     {
-        if (item.kind() == AcDbDxfValueKind::kString)
+        if (item.code != AcDb::kDxfSubclass && item.kind() == AcDbDxfValueKind::kString)
             codePage().decode(item.text);
     }
 
@@ -923,7 +927,7 @@ private:
     // lightweight polyline the host draws, others stay as they are.
     Acad::ErrorStatus addEntity(Record& record, Place place, std::uint32_t block = kNoBlock)
     {
-        if (record.type != "POLYLINE" || hasSubclassMarkers(record.items))
+        if (record.type != "POLYLINE"sv || hasSubclassMarkers(record.items))
             return add(record, place, block);
         std::vector<Record> parts(1, record);
         for (const AcDbDxfItem* next = peek(); next != nullptr && next->code == 0 && (next->text == "VERTEX" || next->text == "SEQEND");

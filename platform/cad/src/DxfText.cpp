@@ -372,7 +372,7 @@ bool DxfGroupParser::next(AcDbDxfItem& item)
     case Kind::kString:
         caretDecoded(value, item.text);
         if (code == AcDb::kDxfStart)
-            m_inDimensionStyle = item.text == "DIMSTYLE";
+            m_inDimensionStyle = std::string_view(item.text) == std::string_view("DIMSTYLE");
         break;
     case Kind::kInt16:
     case Kind::kInt32:
