@@ -187,16 +187,34 @@ class RoundTrip(unittest.TestCase):
                         self.compare(folder / "in.dxf", folder / copy)
 
     def test_texts_are_written_in_the_declared_code_page(self):
+        # R2018 files hold UTF-8; the copy declares the drawing's ANSI_1252 and escapes what it cannot hold.
         with tempfile.TemporaryDirectory() as folder:
             folder = Path(folder)
             fixture("R2018", folder / "in.dxf")
             status, output = run_cadhost("open", str(folder / "in.dxf"), "save", str(folder / "out.dxf"))
             self.assertEqual(0, status, output)
             written = (folder / "out.dxf").read_bytes()
-            self.assertIn(b"$DWGCODEPAGE\n  3\nANSI_1252\n", written)
-            self.assertIn(b"\n8\nW\xe4nde\n", written.replace(b"  8\n", b"\n8\n"))
-            self.assertIn(b"caf\xe9 \\U+03A9\n", written)
-            self.assertNotIn("é".encode("utf-8"), written)
+            self.assertTrue(b"$DWGCODEPAGE\n  3\nANSI_1252\n" in written, "the code page declared")
+            self.assertTrue(b"\n8\nW\xe4nde\n" in written.replace(b"  8\n", b"\n8\n"), "a layer name in that code page")
+            self.assertTrue(b"caf\xe9 \\U+03A9\n" in written, "a text in that code page, escaped where it cannot hold it")
+            self.assertFalse("é".encode("utf-8") in written, "no UTF-8")
+
+    def test_a_drawing_keeps_its_own_code_page(self):
+        with tempfile.TemporaryDirectory() as folder:
+            folder = Path(folder)
+            doc = ezdxf.new("R2000")
+            doc.encoding = "cp1251"
+            doc.layers.add("Стены", color=2)
+            doc.modelspace().add_text("Кухня €", dxfattribs={"layer": "Стены"})
+            doc.saveas(folder / "in.dxf")
+            status, output = run_cadhost("open", str(folder / "in.dxf"), "save", str(folder / "out.dxf"))
+            self.assertEqual(0, status, output)
+            written = (folder / "out.dxf").read_bytes()
+            self.assertTrue(b"$DWGCODEPAGE\n  3\nANSI_1251\n" in written, "the code page declared")
+            self.assertTrue("Кухня €".encode("cp1251") in written, "the text in that code page")
+            copy = ezdxf.readfile(folder / "out.dxf")
+            self.assertIn("Стены", copy.layers)
+            self.assertEqual(["Кухня €"], [plain(text.dxf.text) for text in copy.modelspace().query("TEXT")])
 
 
 class NonFiniteNumbers(unittest.TestCase):
