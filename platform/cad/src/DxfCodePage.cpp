@@ -106,16 +106,23 @@ void decodeEscapes(std::string& text)
     text = std::move(out);
 }
 
+// The system's name of a drawing's code page: ANSI_1252 is CP1252, DOS850
+// CP850, ISO8859_2 ISO-8859-2. Other names (none of them a code page that
+// keeps ASCII as it is, which the lines of a DXF file need) give none.
 std::string iconvName(std::string_view name)
 {
     std::string upper(name);
     std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    const auto number = [](std::string_view digits) {
+        return !digits.empty() && digits.size() <= 4 &&
+               std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     for (const std::string_view prefix : {"ANSI_", "DOS"})
-        if (upper.starts_with(prefix))
+        if (upper.starts_with(prefix) && number(std::string_view(upper).substr(prefix.size())))
             return "CP" + upper.substr(prefix.size());
-    if (upper.starts_with("ISO8859_"))
+    if (upper.starts_with("ISO8859_") && number(std::string_view(upper).substr(8)))
         return "ISO-8859-" + upper.substr(8);
-    return upper;
+    return {};
 }
 
 } // namespace
@@ -130,7 +137,19 @@ struct DxfCodePage::Converters {
         fromUtf8 = iconv_open(name.c_str(), "UTF-8");
         return usable();
     }
-    bool usable() const { return toUtf8 != reinterpret_cast<iconv_t>(-1) && fromUtf8 != reinterpret_cast<iconv_t>(-1); }
+    // Both ways open, and ASCII as it is (the lines of a DXF file are ASCII).
+    bool usable() const
+    {
+        if (toUtf8 == reinterpret_cast<iconv_t>(-1) || fromUtf8 == reinterpret_cast<iconv_t>(-1))
+            return false;
+        std::string ascii;
+        for (int c = 1; c < 0x80; ++c)
+            ascii += static_cast<char>(c);
+        std::string decoded;
+        const char* in = ascii.data();
+        std::size_t left = ascii.size();
+        return convert(toUtf8, in, left, decoded) && decoded == ascii;
+    }
     void close()
     {
         for (iconv_t* converter : {&toUtf8, &fromUtf8})
@@ -167,7 +186,8 @@ DxfCodePage::DxfCodePage(std::string_view version, std::string_view name)
     if (version.size() == 6 && version.starts_with("AC") && version.substr(2) >= "1021")
         return;
     m_converters = std::make_unique<Converters>();
-    if (!m_converters->open(iconvName(name))) {
+    const std::string system = iconvName(name);
+    if (system.empty() || !m_converters->open(system)) {
         m_converters->close();
         m_converters->open(iconvName(kDefaultName));
     }
