@@ -11,10 +11,12 @@ Exit status 77 when ezdxf is missing.
 """
 import io
 import re
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 from pathlib import Path
 
 try:
@@ -230,6 +232,24 @@ class NonFiniteNumbers(unittest.TestCase):
                 self.assertEqual(1, status, output)
                 self.assertIn("not finite", output)
                 self.assertNotIn("AcDbCircle", output)
+
+    def test_a_drawing_file_of_this_host_with_a_number_that_is_not_finite_does_not_open(self):
+        # As the host wrote drawings whose points were typed as nan: its checksum holds, the number does not.
+        for value in [float("nan"), float("inf"), float("-inf")]:
+            with self.subTest(value=value), tempfile.TemporaryDirectory() as folder:
+                folder = Path(folder)
+                (folder / "good.dxf").write_text(self.CIRCLE.format(x="1.0", r="1.25"))
+                status, output = run_cadhost("open", str(folder / "good.dxf"), "save", str(folder / "good.dwg"))
+                self.assertEqual(0, status, output)
+                content = (folder / "good.dwg").read_bytes()[:-4]
+                radius = struct.pack("<d", 1.25)
+                self.assertEqual(1, content.count(radius))
+                content = content.replace(radius, struct.pack("<d", value))
+                (folder / "bad.dwg").write_bytes(content + struct.pack("<I", zlib.crc32(content)))
+                status, output = run_cadhost("open", str(folder / "bad.dwg"), "list")
+                self.assertEqual(1, status, output)
+                self.assertIn("object 2A of class AcDbCircle: eDwgObjectImproperlyRead", output)
+                self.assertNotIn("radius", output)
 
 
 if __name__ == "__main__":
