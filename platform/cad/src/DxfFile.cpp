@@ -584,6 +584,9 @@ struct BlockOfSection {
 // kNoBlock for an entity of the ENTITIES section): it joins its block once
 // every block is built.
 constexpr std::uint32_t kNoBlock = UINT32_MAX;
+// An entity of the ENTITIES section that names no owner and stands in paper
+// space (group 67), as those of R12 files do.
+constexpr std::uint32_t kPaperSpace = UINT32_MAX - 1;
 struct BuiltEntity {
     AcDbObjectId id;
     std::uint32_t block;
@@ -899,6 +902,10 @@ private:
         const AcDbObjectId id = handle.isNull() ? nextUnnamed() : impl.idFor(handle, false);
         if (id.isNull() || objectOf(id) != nullptr)
             return changed();
+        const bool inPaperSpace =
+            place == Place::kEntity && std::any_of(record.items.begin(), record.items.end(), [](const AcDbDxfItem& item) {
+                return item.code == kEntityInPaperSpace && item.integer == 1;
+            });
         m_stored.id = id;
         m_stored.storedClass = &storedClass(record.type, place);
         m_stored.dxfData.assign(std::make_move_iterator(record.items.begin() + (skipName ? 1 : 0)),
@@ -918,7 +925,7 @@ private:
         else if (place == Place::kTableRecord)
             m_tableRecords.push_back(id);
         else if (place == Place::kBlockEntity || place == Place::kEntity)
-            m_entities.push_back({id, place == Place::kBlockEntity ? block : kNoBlock});
+            m_entities.push_back({id, place == Place::kBlockEntity ? block : inPaperSpace ? kPaperSpace : kNoBlock});
         return Acad::eOk;
     }
 
@@ -1053,7 +1060,7 @@ private:
                 ownerId = findRecordId(static_cast<AcDbBlockTable*>(objectOf(impl.blockTable))->recordIds(),
                                        spaceNamed(block->name).c_str(), false);
             if (AcDbBlockTableRecord::cast(objectOf(ownerId)) == nullptr)
-                ownerId = m_database.modelSpaceId();
+                ownerId = built.block == kPaperSpace ? m_database.paperSpaceId() : m_database.modelSpaceId();
             static_cast<AcDbBlockTableRecord*>(objectOf(ownerId))->attachEntity(built.id);
             AcDbObjectAccess::setOwner(*entity, ownerId);
         }

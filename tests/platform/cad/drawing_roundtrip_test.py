@@ -58,6 +58,9 @@ def fixture(version, path):
     block = doc.blocks.new("Türschild", base_point=(1, 2, 0))
     block.add_circle((0, 0), 0.5, dxfattribs={"color": 3})
     msp.add_blockref("Türschild", (5, 5), dxfattribs={"xscale": 2.0})
+    paper = doc.layout("Layout1")
+    paper.add_circle((10, 10), 4)
+    paper.add_text("Plan", dxfattribs={"insert": (20, 5)})
     if not r12:
         polyline = msp.add_lwpolyline([(0, 0), (1, 0), (1, 1)], dxfattribs={"lineweight": 35})
         polyline.set_xdata("KRVTEST", [(1000, "Ω")])
@@ -136,9 +139,11 @@ class RoundTrip(unittest.TestCase):
                 for name, record in records.items():
                     self.assertEqual(attributes(record), attributes(copied[name]), name)
                     self.assertEqual(extended_data(record), extended_data(copied[name]), name)
-        entities = {entity.dxf.handle: entity for entity in original.modelspace()}
-        copied = {entity.dxf.handle: entity for entity in copy.modelspace()}
-        self.assertEqual(set(entities), set(copied))
+        for space in ("Model", "Layout1"):
+            self.assertEqual({entity.dxf.handle for entity in original.layout(space)},
+                             {entity.dxf.handle for entity in copy.layout(space)}, space)
+        entities = {entity.dxf.handle: entity for space in ("Model", "Layout1") for entity in original.layout(space)}
+        copied = {entity.dxf.handle: entity for space in ("Model", "Layout1") for entity in copy.layout(space)}
         for handle, entity in entities.items():
             with self.subTest(entity=entity.dxftype(), handle=handle):
                 twin = copied[handle]
