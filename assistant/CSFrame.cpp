@@ -1,6 +1,8 @@
 #include "CSFrame.h"
 
 #include <QComboBox>
+
+#include <algorithm>
 #include <QPushButton>
 
 #include "ColorSelector.h"
@@ -41,18 +43,21 @@ TfrmColorWheel::TfrmColorWheel(QWidget* parent) : QFrame(parent)
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(160, 8, 97, 21);
     ComboBox1->addItems(relationshipNames);
+    // The list, the group and the button stand in one column, as wide as the
+    // longest relationship needs.
+    const int columnWidth = std::max(97, ComboBox1->sizeHint().width());
+    ComboBox1->setGeometry(160, 8, columnWidth, 21);
     // Only the user's choice is a change, as with the framework's list.
     connect(ComboBox1, &QComboBox::activated, this, Guarded(this, [this](int) { ComboBox1Change(); }));
 
     RadioGroup1 = new TRadioGroup(QStringLiteral("Variations"), variationNames, this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setGeometry(160, 32, 97, 93);
+    RadioGroup1->setGeometry(160, 32, columnWidth, 93);
     RadioGroup1->SetItemIndex(0);
     connect(RadioGroup1, &TRadioGroup::clicked, this, Guarded(this, [this] { RadioGroup1Click(); }));
 
-    Button1 = AddButton(this, "Button1", QStringLiteral("Reset"), QRect(160, 131, 97, 23));
+    Button1 = AddButton(this, "Button1", QStringLiteral("Reset"), QRect(160, 131, columnWidth, 23));
     connect(Button1, &QPushButton::clicked, this, Guarded(this, [this](bool) { Button1Click(); }));
 
     setTabOrder(ComboBox1, RadioGroup1);

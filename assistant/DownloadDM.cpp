@@ -2,8 +2,13 @@
 
 #include "Misc.h"
 #include "Settings.h"
+#include "vcl/SysUtils.h"
 
 #include <QDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +32,12 @@ void feed(TClientDataSet& dataSet, TDataSetProvider& provider, TADOQuery& query)
     provider.ReadOnly = true;
     dataSet.SetProvider(&provider);
     dataSet.SetReadOnly(true);
+}
+
+void replaceFile(const std::string& written, const std::string& file)
+{
+    if (std::rename(written.c_str(), file.c_str()) != 0)
+        throw EDatabaseError(Format("Cannot save \"%s\": %s", file, std::strerror(errno)));
 }
 
 } // namespace
@@ -82,6 +93,15 @@ void TdmlDownload::DownloadToFiles(const std::string& categoriesFile, const std:
     step();
     cdsColors->Open();
     step();
-    cdsCategories->SaveToFile(categoriesFile);
-    cdsColors->SaveToFile(colorsFile);
+    const std::string newCategories = categoriesFile + ".partial", newColors = colorsFile + ".partial";
+    try {
+        cdsCategories->SaveToFile(newCategories, FormatOfFileName(categoriesFile));
+        cdsColors->SaveToFile(newColors, FormatOfFileName(colorsFile));
+        replaceFile(newCategories, categoriesFile);
+        replaceFile(newColors, colorsFile);
+    } catch (...) {
+        std::remove(newCategories.c_str());
+        std::remove(newColors.c_str());
+        throw;
+    }
 }

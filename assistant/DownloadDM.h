@@ -29,8 +29,9 @@ public:
     TClientDataSet* cdsColors;
 
     // Fetches both tables whole (step runs after each), and only then writes
-    // each file whole (binary form, XML when its name ends in ".xml"). A
-    // failure on the way leaves both files as they were.
+    // both files whole (binary form, XML when its name ends in ".xml"), each
+    // beside its place first. A failure on the way leaves both files as they
+    // were.
     void DownloadToFiles(const std::string& categoriesFile, const std::string& colorsFile,
                          const std::function<void()>& step);
 

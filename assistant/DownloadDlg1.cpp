@@ -20,10 +20,16 @@ void ProcessMessages()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+QWidget* ProgressOwner(QWidget* page)
+{
+    QWidget* window = page->window();
+    return window == page ? nullptr : window;
+}
+
 TDownloadInProgress::TDownloadInProgress(QWidget* page, TDownloadDlg& progress) : page_(page), progress_(progress)
 {
-    progress_.show();
     page_->setEnabled(false);
+    progress_.show();
     ProcessMessages();
 }
 

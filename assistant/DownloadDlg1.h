@@ -60,6 +60,12 @@ private:
 // Paints what is pending, as the long steps of a download run on this thread.
 void ProcessMessages();
 
+// The owner of a progress window over page, which is disabled meanwhile:
+// the page's window, so that the progress window stays enabled and is drawn
+// so (a child of the disabled page would be disabled with it), or none when
+// the page is a window itself.
+QWidget* ProgressOwner(QWidget* page);
+
 // While it lives, the progress window shows and the page it stands over is
 // disabled; the page comes back however the download ends.
 class TDownloadInProgress {

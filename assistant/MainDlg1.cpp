@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "CSFrame.h"
@@ -133,6 +134,16 @@ QPushButton* addSideButton(QWidget* panel, const char* name, const QString& capt
     return AddButton(panel, name, caption, QRect(10, top, 94, 25));
 }
 
+// The hint that names where to order the colour for an industry.
+QString orderingHint(const QString& industryName)
+{
+    std::string industry = industryName.toStdString();
+    for (char& c : industry)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return QString::fromStdString(Format("To order this color in %s, contact a KRV Affiliate with this code:", industry));
+}
+
 QLabel* addLabel(QWidget* parent, const QString& text, QRect geometry)
 {
     auto* label = new QLabel(text, parent);
@@ -229,9 +240,6 @@ void TMainDlg::createSpherePage()
     sphFrame1 = new TsphFrame(Pages[spherePage]);
     sphFrame1->setObjectName(QStringLiteral("sphFrame1"));
     sphFrame1->setGeometry(0, 0, pgcTabs->width(), pgcTabs->height());
-    // The sphere's OpenGL view before the dialog's window exists, so that the
-    // window is made for it once, rather than made again while it is shown.
-    sphFrame1->Sphere1->HandleNeeded();
     sphFrame1->Sphere1->OnChange = Guarded(this, [this](QObject*) { sphFrame1Sphere1Change(); });
     sphFrame1->Sphere1->OnEndChange = Guarded(this, [this](QObject*) { sphFrame1Sphere1EndChange(); });
     sphFrame1->Zoom1->OnChange = Guarded(this, [this](QObject*) { sphFrame1Zoom1Change(); });
@@ -319,6 +327,22 @@ void TMainDlg::createHistory()
                                QRect(311, 274, 207, 32));
     lblAffiliateMsg->setObjectName(QStringLiteral("lblAffiliateMsg"));
     lblAffiliateMsg->setWordWrap(true);
+    fitOrderingHint();
+}
+
+void TMainDlg::fitOrderingHint()
+{
+    // As tall as the hint of any industry needs, growing upwards from just above the code field.
+    QLabel& hint = *lblAffiliateMsg;
+    const QString designText = hint.text();
+    int height = hint.height();
+    for (int industry = 0; industry < sphFrame1->cbIndustries->count(); ++industry) {
+        hint.setText(orderingHint(sphFrame1->cbIndustries->itemText(industry)));
+        height = std::max(height, hint.heightForWidth(hint.width()));
+    }
+    hint.setText(designText);
+    const int bottom = hint.y() + hint.height();
+    hint.setGeometry(hint.x(), bottom - height, hint.width(), height);
 }
 
 void TMainDlg::createCodeField()
@@ -421,6 +445,7 @@ void TMainDlg::FormCreate()
     frmPalette1->CategoriesFile = StandardLibraryFile(Options.StandardLibrary, "categories.clb");
     frmPalette1->ColorsFile = StandardLibraryFile(Options.StandardLibrary, "colors.clb");
     openDefaultLibrary();
+    RemoveOldSummaries();
     pgcTabs->setCurrentIndex(PageMap[0]);
     if (PageMap[0] < 0)
         pgcTabs->hide();
@@ -451,9 +476,23 @@ void TMainDlg::openDefaultLibrary()
     try {
         frmMyColors1->SetLibraryFile(library);
         frmMyColors1->Load();
-    } catch (...) {
-        MessageBox(this, "Exception thrown loading the default MyColors library path in MainDlg1", "Tavrin", MB_OK | MB_ICONWARNING);
+    } catch (const std::exception& error) {
+        MessageBox(this, std::string("Exception thrown loading the default MyColors library path in MainDlg1\n") + error.what(), "Tavrin",
+                   MB_OK | MB_ICONWARNING);
     }
+}
+
+void TMainDlg::done(int result)
+{
+    // The library closes while the dialog still shows, so that the user can
+    // answer here when its changes cannot be saved, or stay in the dialog.
+    try {
+        if (!frmMyColors1->CloseLibrary())
+            return;
+    } catch (...) {
+        HandleException(this);
+    }
+    TBaseDlg::done(result);
 }
 
 void TMainDlg::FormDestroy()
@@ -774,12 +813,7 @@ void TMainDlg::sphFrame1ZoomBMP1EndChange()
 void TMainDlg::sphFrame1cbIndustriesClick()
 {
     sphFrame1->cbIndustriesClick();
-    std::string industry = sphFrame1->cbIndustries->currentText().toStdString();
-    for (char& c : industry)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    lblAffiliateMsg->setText(QString::fromStdString(
-        Format("To order this color in %s, contact a KRV Affiliate with this code:", industry)));
+    lblAffiliateMsg->setText(orderingHint(sphFrame1->cbIndustries->currentText()));
 }
 
 void TMainDlg::ShowMyColorsPage()
@@ -890,6 +924,7 @@ void TMainDlg::frmMyColors1DBGrid1EditButtonClick()
     TClientDataSet& library = *frmMyColors1->cdsLibrary;
     if (!library.Active() || frmMyColors1->DBGrid1->SelectedField() != frmMyColors1->cdsLibraryKRV)
         return;
+    frmMyColors1->CheckWritable();
     if (library.State() == TDataSetState::dsBrowse)
         library.Edit();
     frmMyColors1->cdsLibraryKRV->SetAsString(GetNewColorKRV());
@@ -937,8 +972,7 @@ void TMainDlg::MenuItemCreatePOClick()
     try {
         pgcTabs->setCurrentWidget(Pages[myColorsPage]);
         if (MessageBox(this, "Open a color library for printing?", "Information", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK &&
-            frmMyColors1->OpenDialog1->Execute()) {
-            frmMyColors1->SetLibraryFile(frmMyColors1->OpenDialog1->FileName);
+            frmMyColors1->OpenDialog1->Execute() && frmMyColors1->SetLibraryFile(frmMyColors1->OpenDialog1->FileName)) {
             frmMyColors1->Load();
             // Only a summary that went out may be printed.
             if (frmMyColors1->MenuItemCreatePOClick())

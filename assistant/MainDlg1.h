@@ -158,6 +158,10 @@ public:
     void frmGradient1ColorGradient1EndChange();
     void Frame21ColorSelector1Change();
 
+    // Closes the library first (see TfrmMyColors::CloseLibrary): the dialog
+    // stays open when the user keeps a library whose changes cannot be saved.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -167,6 +171,8 @@ private:
     bool shown_ = false;
     void createColourReference();
     void createHistory();
+    // The ordering hint's label made tall enough for every industry's hint.
+    void fitOrderingHint();
     void createCodeField();
     void createSidePanel();
     void createPages();

@@ -70,7 +70,7 @@ void TMaterialUpdateDlg::BitBtn3Click()
 
 void UpdateMaterials(QWidget* page, const std::string& folder, const MaterialSelection& selected)
 {
-    TDownloadDlg progress(page);
+    TDownloadDlg progress(ProgressOwner(page));
     progress.ProgressBar1->setMaximum(progress.ProgressBar1->maximum()
                                       + static_cast<int>(std::count(selected.begin(), selected.end(), true)));
     {

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "ColorConversion.h"
+#include "DisplayColours.h"
 #include "EventGuard.h"
 #include "LoginFailedDlg1.h"
 #include "Misc.h"
@@ -41,12 +42,32 @@ constexpr int summaryRows = 256;
 constexpr UINT mailErrorTexts = 1000;
 
 const char* const needColours = "You must have at least one color in your color library to use this feature.";
+// One paragraph: the box wraps it to its own width.
 const char* const summaryQuestion =
-    "You can generate a summary of either the entire color library or just your \ncurrently selected color(s).    Do you "
-    "want to use just your current \nselection(s)?  (Clicking \"No\" will generate a summary for the entire library \ninstead.)";
+    "You can generate a summary of either the entire color library or just your currently selected color(s).    Do you "
+    "want to use just your current selection(s)?  (Clicking \"No\" will generate a summary for the entire library "
+    "instead.)";
 const char* const deleteOne = "You are about to delete a color entry from this library.\nAre you sure you wish to continue?";
 const char* const deleteSeveral = "You are about to delete multiple color entries from this library.\nAre you sure you wish to continue?";
 const char* const noMailProgram = "Could not start your default mail application. Please check that it is installed.";
+const char* const unsavedLibrary =
+    "The changes to this color library could not be saved.\n%s\n\nDo you want to save the library in another file? "
+    "(Clicking \"No\" discards the changes.)";
+
+constexpr QRect gridArea(4, 59, 279, 204);
+constexpr int readOnlyNoteHeight = 32;
+
+// Why the user may not write the library file (the folder too, where a save
+// writes the new file before it replaces the old one); empty when they may.
+std::string WriteRefusal(const std::string& fileName)
+{
+    const QFileInfo file(QString::fromStdString(fileName));
+    if (!file.isWritable())
+        return "you may not write its file";
+    if (!QFileInfo(file.absolutePath()).isWritable())
+        return "you may not write in its folder";
+    return {};
+}
 
 // The columns of a library file, in their stored order.
 std::vector<TFieldDef> libraryColumns(bool required)
@@ -161,6 +182,11 @@ void TfrmMyColors::createComponents()
     SpeedButton1 = AddButton(this, "SpeedButton1", QStringLiteral("..."), QRect(257, 3, 26, 24));
     SpeedButton1->setAutoDefault(false);
     connect(SpeedButton1, &QPushButton::clicked, this, Guarded(this, [this](bool) { SpeedButton1Click(); }));
+    lblReadOnly = new QLabel(this);
+    lblReadOnly->setObjectName(QStringLiteral("lblReadOnly"));
+    lblReadOnly->setGeometry(gridArea.left(), gridArea.top(), gridArea.width(), readOnlyNoteHeight);
+    lblReadOnly->setWordWrap(true);
+    lblReadOnly->hide();
 
     DBNavigator1 = new TDBNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
@@ -170,7 +196,7 @@ void TfrmMyColors::createComponents()
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setGeometry(4, 59, 279, 204);
+    DBGrid1->setGeometry(gridArea);
     DBGrid1->SetColumns({{"ColorName", "Color Name", 110}, {"KRV", "KRV", 130, TColumnButtonStyle::cbsEllipsis}});
     DBGrid1->SetOptions(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgConfirmDelete | dgMultiSelect);
     DBGrid1->SetDataSource(DataSource1);
@@ -197,6 +223,22 @@ void TfrmMyColors::createComponents()
     connect(MenuItemEmail, &QAction::triggered, this, Guarded(this, [this](bool) { MenuItemEmailClick(); }));
     ToolButton3->setMenu(PopupMenu1);
     ToolButton3->setPopupMode(QToolButton::InstantPopup);
+    connect(cdsLibrary, &TClientDataSet::stateChanged, this, [this] { showAccess(); });
+}
+
+void TfrmMyColors::showAccess()
+{
+    const bool readOnly = cdsLibrary->Active() && cdsLibrary->ReadOnly();
+    lblReadOnly->setText(readOnly ? QString::fromStdString("Read-only: " + readOnlyReason_ + ", so it cannot be changed.") : QString());
+    lblReadOnly->setVisible(readOnly);
+    DBGrid1->setGeometry(readOnly ? gridArea.adjusted(0, readOnlyNoteHeight, 0, 0) : gridArea);
+    ToolButton2->setEnabled(!readOnly);
+}
+
+void TfrmMyColors::CheckWritable() const
+{
+    if (cdsLibrary->Active() && cdsLibrary->ReadOnly())
+        throw EDatabaseError(Format("The color library \"%s\" is read-only: %s.", LibraryFileName, readOnlyReason_));
 }
 
 std::string TfrmMyColors::DefaultFolder()
@@ -204,12 +246,19 @@ std::string TfrmMyColors::DefaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString() + "/My Color Library";
 }
 
-void TfrmMyColors::SetLibraryFile(const std::string& fileName)
+bool TfrmMyColors::SetLibraryFile(const std::string& fileName)
 {
     if (fileName == LibraryFileName)
-        return;
+        return true;
     // Closing first keeps the open library as it was when it cannot be saved.
-    cdsLibrary->Close();
+    if (!CloseLibrary())
+        return false;
+    showLibraryFile(fileName);
+    return true;
+}
+
+void TfrmMyColors::showLibraryFile(const std::string& fileName)
+{
     LibraryFileName = fileName;
     edtFileName->setText(QString::fromStdString(fileName));
     Options.MyColorsLibraryPath = fileName;
@@ -218,8 +267,56 @@ void TfrmMyColors::SetLibraryFile(const std::string& fileName)
 
 void TfrmMyColors::Load()
 {
-    cdsLibrary->Close();
+    if (!CloseLibrary())
+        return;
+    readOnlyReason_ = WriteRefusal(cdsLibrary->FileName);
+    cdsLibrary->SetReadOnly(!readOnlyReason_.empty());
     cdsLibrary->Open();
+}
+
+bool TfrmMyColors::CloseLibrary()
+{
+    for (;;) {
+        try {
+            cdsLibrary->Close();
+            return true;
+        } catch (const EDatabaseError& failure) {
+            // Only a save fails here: the library is still open, with its changes.
+            if (!rescueUnsavedLibrary(failure.what()))
+                return false;
+        }
+    }
+}
+
+bool TfrmMyColors::rescueUnsavedLibrary(const std::string& failure)
+{
+    switch (MessageBox(this, Format(unsavedLibrary, failure), "Warning", MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES: {
+        TSaveDialog elsewhere;
+        elsewhere.Title = "Save library as";
+        elsewhere.DefaultExt = "xml";
+        elsewhere.Filter = libraryFilter;
+        elsewhere.Options = ofOverwritePrompt;
+        elsewhere.InitialDir = DefaultFolder();
+        elsewhere.FileName = QFileInfo(QString::fromStdString(LibraryFileName)).fileName().toStdString();
+        if (!elsewhere.Execute())
+            return false;
+        showLibraryFile(elsewhere.FileName); // the next close saves there
+        return true;
+    }
+    case IDNO:
+        discardLibrary();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmMyColors::discardLibrary()
+{
+    cdsLibrary->FileName.clear();
+    cdsLibrary->Close();
+    cdsLibrary->FileName = LibraryFileName;
 }
 
 void TfrmMyColors::SpeedButton1Click()
@@ -227,20 +324,27 @@ void TfrmMyColors::SpeedButton1Click()
     OpenDialog1->InitialDir = DefaultFolder();
     if (!OpenDialog1->Execute())
         return;
-    SetLibraryFile(OpenDialog1->FileName);
-    Load();
+    if (SetLibraryFile(OpenDialog1->FileName))
+        Load();
 }
 
 void TfrmMyColors::ToolButton1Click()
 {
-    cdsLibrary->Close();
+    if (!CloseLibrary())
+        return;
     SaveDialog1->InitialDir = DefaultFolder();
     if (!SaveDialog1->Execute())
         return;
     SetLibraryFile(SaveDialog1->FileName);
     cdsLibrary->FieldDefs = libraryColumns(true);
+    cdsLibrary->SetReadOnly(false);
     cdsLibrary->CreateDataSet();
-    cdsLibrary->SaveToFile(SaveDialog1->FileName, TDataPacketFormat::dfXML);
+    try {
+        cdsLibrary->SaveToFile(SaveDialog1->FileName, TDataPacketFormat::dfXML);
+    } catch (...) {
+        discardLibrary(); // an empty library that lives in no file holds nothing to keep
+        throw;
+    }
 }
 
 void TfrmMyColors::SpeedButtonSaveToWebClick()
@@ -248,6 +352,8 @@ void TfrmMyColors::SpeedButtonSaveToWebClick()
     // Nothing to save without a library: say so before asking for a password.
     if (!cdsLibrary->Active())
         throw EDatabaseError("Open or create a color library before saving it to the web.");
+    // The keys the upload hands back must be kept in the file.
+    CheckWritable();
     if (cdsLibrary->State() != TDataSetState::dsBrowse)
         cdsLibrary->Post();
 
@@ -319,7 +425,7 @@ void TfrmMyColors::DBGrid1DrawColumnCell(QPainter& painter, const QRect& rect, c
 
 void TfrmMyColors::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers modifiers)
 {
-    if (key != Qt::Key_Delete || (modifiers & Qt::ControlModifier) || !cdsLibrary->Active() ||
+    if (key != Qt::Key_Delete || (modifiers & Qt::ControlModifier) || !cdsLibrary->Active() || cdsLibrary->ReadOnly() ||
         cdsLibrary->State() != TDataSetState::dsBrowse || DBGrid1->SelectedRows().empty())
         return;
     key = 0;
@@ -381,8 +487,9 @@ std::string TfrmMyColors::summaryOf(TClientDataSet& table)
         if (row == 0 || column != 2)
             return;
         try {
+            // The colour the grid and the one-colour sheet show for the code.
             TColor colour = 0;
-            TColorConversion::KRV2RGB(code.AsString(), colour);
+            DisplayColourOfCode(code.AsString(), colour);
             std::string hex;
             TColorConversion::RGB2HTML(colour, hex);
             bgColor = "#" + hex;
@@ -486,8 +593,13 @@ void TfrmMyColors::sendSummary(const std::string& path)
     const ULONG result = MAPISendMail(session, nullptr, &message, MAPI_DIALOG, 0);
     if (result == SUCCESS_SUCCESS || result == MAPI_USER_ABORT)
         return;
+    // The desktop found no mail program to hand the message to.
+    if (result == MAPI_E_LOGIN_FAILURE)
+        throw Exception(noMailProgram);
     std::string text = LoadStr(CurrentModule(), mailErrorTexts + result);
     if (text.empty())
         text = Format("The mail program reported the error %d.", static_cast<int>(result));
+    if (const std::string failure = mail::LastSendFailure(); !failure.empty())
+        text += "\n" + failure;
     throw Exception(text);
 }

@@ -25,13 +25,16 @@ class TfrmMyColors : public QFrame {
     Q_OBJECT
 public:
     explicit TfrmMyColors(QWidget* parent = nullptr);
-    // Closes the library, which saves it; a failure is shown in an error box.
+    // Closes the library, which saves its changes; a failure is shown in an
+    // error box. The main dialog closes it earlier, through CloseLibrary.
     ~TfrmMyColors() override;
 
     // Components.
     QLabel* Label1;
     QLineEdit* edtFileName;
     QPushButton* SpeedButton1;
+    // Why the open library may not be changed, while it may not.
+    QLabel* lblReadOnly;
     TDBNavigator* DBNavigator1;
     TDBGrid* DBGrid1;
     QToolButton* ToolButton1;
@@ -61,10 +64,19 @@ public:
     // folder's "My Color Library" (offered, not made).
     static std::string DefaultFolder();
 
-    // Switches to another file (saving the library open now); an equal name changes nothing.
-    void SetLibraryFile(const std::string& fileName);
-    // Closes the library (saving it) and opens it again from its file.
+    // Switches to another file (closing the library open now, see
+    // CloseLibrary); an equal name changes nothing. False when the user kept
+    // the open library after its changes could not be saved.
+    bool SetLibraryFile(const std::string& fileName);
+    // Closes the library (see CloseLibrary) and opens it again from its file:
+    // read-only, saying why on the page, when the user may not write it.
     void Load();
+    // Closes the library, saving its changes when there are any. When they
+    // cannot be saved the user is asked to save the library in another file
+    // or to discard the changes; false when they chose to keep it open.
+    bool CloseLibrary();
+    // Raises why the open library may not be changed, when it may not.
+    void CheckWritable() const;
     // The HTML summary of the whole library or of the selected rows, or empty
     // text when the user cancels or has selected nothing.
     std::string BuildSummaryHTML();
@@ -89,6 +101,14 @@ public:
 
 private:
     void createComponents();
+    // The file shown as the open library and remembered in the options.
+    void showLibraryFile(const std::string& fileName);
+    // After a failed save: true once the library is saved elsewhere or its
+    // changes are discarded, false when the user keeps it open.
+    bool rescueUnsavedLibrary(const std::string& failure);
+    // Closes the library without saving its changes.
+    void discardLibrary();
+    void showAccess();
     void createLibraryFields(TClientDataSet& library, bool required);
     // False, after telling the user, when the library is closed or empty.
     bool haveColours();
@@ -96,4 +116,6 @@ private:
     void fillSelectionCopy(const std::vector<TClientDataSet::TBookmark>& rows);
     std::string summaryOf(TClientDataSet& table);
     void sendSummary(const std::string& path);
+
+    std::string readOnlyReason_;
 };

@@ -153,11 +153,15 @@ bool TfrmPalette::DownloadLibraries(bool ask)
     if (ask && MessageBox(this, downloadQuestion, "Confirm", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     TdmlDownload module;
-    TDownloadDlg progress(this);
-    const TDownloadInProgress downloading(parentWidget() ? parentWidget() : this, progress);
+    QWidget* page = parentWidget() ? parentWidget() : this;
+    TDownloadDlg progress(ProgressOwner(page));
+    {
+        const TDownloadInProgress downloading(page, progress);
+        module.DownloadToFiles(CategoriesFile, ColorsFile, [&progress] { progress.StepIt(); });
+    }
+    // Only now that both files are new: until then the page shows the old ones.
     cdsColors->Close();
     cdsCategories->Close();
-    module.DownloadToFiles(CategoriesFile, ColorsFile, [&progress] { progress.StepIt(); });
     return true;
 }
 
@@ -179,6 +183,8 @@ void TfrmPalette::fillTree()
         node->setIcon(0, folder);
         node->setData(0, Qt::UserRole, cdsCategories->FieldByName("CategoryID").Value());
     }
+    // The new tree has no category selected: the grid shows none either.
+    TreeView1Change(TreeView1->currentItem());
 }
 
 void TfrmPalette::TreeView1Change(QTreeWidgetItem* node)
@@ -244,9 +250,11 @@ void TfrmPalette::ToolButtonCopyToLibraryClick()
         UserLibrary->OpenDialog1->InitialDir = TfrmMyColors::DefaultFolder();
         if (!UserLibrary->OpenDialog1->Execute())
             return;
-        UserLibrary->SetLibraryFile(UserLibrary->OpenDialog1->FileName);
+        if (!UserLibrary->SetLibraryFile(UserLibrary->OpenDialog1->FileName))
+            return;
         UserLibrary->Load();
     }
+    UserLibrary->CheckWritable();
     for (const TClientDataSet::TBookmark row : rows) {
         library.Append();
         cdsColors->GotoBookmark(row);

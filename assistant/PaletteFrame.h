@@ -44,7 +44,9 @@ public:
     // user declines, and the offer comes again next time).
     void OpenLibraries();
     // Downloads both files, asking first when ask; false when the user
-    // declined. A failure passes on, with the page enabled again.
+    // declined. The datasets are closed only once both new files are
+    // written: a failure passes on with the page enabled again and showing
+    // what it showed.
     bool DownloadLibraries(bool ask);
 
     // Handlers.

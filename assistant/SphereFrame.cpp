@@ -38,6 +38,10 @@ QSlider* trackBar(QWidget* parent, const char* name, int maximum, int position)
 {
     auto* slider = new QSlider(Qt::Vertical, parent);
     slider->setObjectName(QLatin1String(name));
+    // The least position at the top, beside Label1, as a vertical track bar has it;
+    // the down arrow and the wheel towards the user move the thumb down.
+    slider->setInvertedAppearance(true);
+    slider->setInvertedControls(true);
     slider->setRange(1, maximum);
     slider->setValue(position);
     slider->setGeometry(4, 60, 24, 170);
@@ -59,6 +63,27 @@ QIcon magnifierIcon(bool plus)
         painter.drawLine(QLineF(6, 3.5, 6, 8.5));
     painter.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QLineF(10, 10, 14, 14));
+    return QIcon(picture);
+}
+
+// A round green face with a white arrow turned the given degrees from pointing
+// right. Drawn here: the style's arrows cost a search of the icon themes.
+QIcon arrowIcon(qreal degrees)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x2E, 0x7D, 0x32), 1));
+    painter.setBrush(QColor(0x4C, 0xAF, 0x50));
+    painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    painter.translate(8, 8);
+    painter.rotate(degrees);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    const QPointF head[] = {{5, 0}, {0, -4.5}, {0, 4.5}};
+    painter.drawPolygon(head, 3);
+    painter.drawRect(QRectF(-4.5, -1.75, 5, 3.5));
     return QIcon(picture);
 }
 
@@ -94,14 +119,13 @@ void TsphFrame::createComponents()
         created->setToolTip(hint);
         return created;
     };
-    const auto arrow = [this](QStyle::StandardPixmap which) { return style()->standardIcon(which); };
     ZoomInAction = action("ZoomInAction", QStringLiteral("Zoom In"), magnifierIcon(true));
     ZoomOutAction = action("ZoomOutAction", QStringLiteral("Zoom Out"), magnifierIcon(false));
     toolBar->addSeparator();
-    RotateLeftAction = action("RotateLeftAction", QStringLiteral("Rotate Left"), arrow(QStyle::SP_ArrowLeft));
-    RotateUpAction = action("RotateUpAction", QStringLiteral("Rotate Up"), arrow(QStyle::SP_ArrowUp));
-    RotateDownAction = action("RotateDownAction", QStringLiteral("Rotate Down"), arrow(QStyle::SP_ArrowDown));
-    RotateRightAction = action("RotateRightAction", QStringLiteral("Rotate Right"), arrow(QStyle::SP_ArrowRight));
+    RotateLeftAction = action("RotateLeftAction", QStringLiteral("Rotate Left"), arrowIcon(180));
+    RotateUpAction = action("RotateUpAction", QStringLiteral("Rotate Up"), arrowIcon(-90));
+    RotateDownAction = action("RotateDownAction", QStringLiteral("Rotate Down"), arrowIcon(90));
+    RotateRightAction = action("RotateRightAction", QStringLiteral("Rotate Right"), arrowIcon(0));
     toolBar->addSeparator();
     MaterialUpdate = new QToolButton(this);
     MaterialUpdate->setObjectName(QStringLiteral("MaterialUpdate"));

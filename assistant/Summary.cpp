@@ -1,13 +1,13 @@
 #include "Summary.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <memory>
 
 #include "LibraryResources.h"
 #include "Settings.h"
@@ -19,6 +19,28 @@ namespace {
 constexpr const char* standardLibraryMarker = "Standard Library/";
 constexpr int logoWidth = 197;
 constexpr int logoHeight = 46;
+constexpr int summaryKeptDays = 1;
+
+// Where every process of the user keeps its folder of summaries.
+QString summariesRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/tavrin/summaries");
+}
+
+// A new folder of this process's summaries, mode 0700; it stays when the
+// process ends, so that the mail program and the browser can still read it.
+QString makeSummaryFolder()
+{
+    const QString root = summariesRoot();
+    if (!QDir().mkpath(root))
+        throw Exception(Format("Cannot create the folder of summaries \"%s\".", root.toStdString()));
+    QTemporaryDir folder(root + QStringLiteral("/summary-XXXXXX"));
+    if (!folder.isValid())
+        throw Exception(Format("Cannot create a folder for the summary in \"%s\": %s", root.toStdString(),
+                               folder.errorString().toStdString()));
+    folder.setAutoRemove(false);
+    return folder.path();
+}
 
 } // namespace
 
@@ -62,12 +84,10 @@ std::string SummaryLogoFolder(const std::string& standardLibrary)
 
 std::string SummaryFolder(const std::string& standardLibrary)
 {
-    static std::unique_ptr<QTemporaryDir> folder;
-    if (!folder || !folder->isValid() || !QDir(folder->path()).exists())
-        folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("tavrin-summary-XXXXXX")));
-    if (!folder->isValid())
-        throw Exception(Format("Cannot create a folder for the summary: %s", folder->errorString().toStdString()));
-    const QString logo = folder->filePath(QLatin1String(summaryLogoName));
+    static QString folder;
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = makeSummaryFolder();
+    const QString logo = QDir(folder).filePath(QLatin1String(summaryLogoName));
     const QString installed = QString::fromStdString(SummaryLogoFolder(standardLibrary) + summaryLogoName);
     if (QFile::exists(installed)) {
         QFile::remove(logo);
@@ -85,7 +105,16 @@ std::string SummaryFolder(const std::string& standardLibrary)
             image.save(logo, "JPG");
         }
     }
-    return QDir(folder->path()).absolutePath().toStdString() + "/";
+    return QDir(folder).absolutePath().toStdString() + "/";
+}
+
+void RemoveOldSummaries()
+{
+    const QDateTime written = QDateTime::currentDateTime().addDays(-summaryKeptDays);
+    const QDir root(summariesRoot());
+    for (const QFileInfo& folder : root.entryInfoList({QStringLiteral("summary-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (folder.lastModified() < written)
+            QDir(folder.absoluteFilePath()).removeRecursively();
 }
 
 std::string WriteSummaryFile(const std::string& html, const std::string& folder)

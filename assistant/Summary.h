@@ -20,10 +20,14 @@ inline constexpr const char* summaryLogoName = "krv_system_logo.jpg";
 // it; unchanged without one.
 std::string SummaryLogoFolder(const std::string& standardLibrary);
 
-// The user's private folder of summaries (mode 0700, removed with everything
-// in it when the process ends), with a trailing separator. It holds the logo:
-// a copy of the installation's, or the library's own picture.
+// This process's private folder of summaries (mode 0700) in the user's cache
+// folder, with a trailing separator. It outlives the process, so that the mail
+// program and the browser can still read what they were handed. It holds the
+// logo: a copy of the installation's, or the library's own picture.
 std::string SummaryFolder(const std::string& standardLibrary);
+
+// Removes the folders of summaries that were last written more than a day ago.
+void RemoveOldSummaries();
 
 // Writes html whole as folder + "temp.html" (folder ends in a separator),
 // first moving an earlier file of that name to "temp.BAK" in the same folder

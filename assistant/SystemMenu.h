@@ -2,7 +2,10 @@
 // manager's own menu of a window, so the dialog carries a menu of its own with
 // the same commands: Restore, Minimize and Close, and the entries the dialog
 // appends. A person opens it with Alt+Space or a right click on the dialog's
-// free area; its commands reach the dialog as a window's system commands do.
+// free area (where no control that takes the focus lies); its commands reach
+// the dialog as a window's system commands do. A right click opens it when the
+// button comes up, so that no release of a right drag ever chooses an entry,
+// and Restore is offered only to a minimised or maximised window.
 #pragma once
 
 #include <QObject>
@@ -10,6 +13,7 @@
 
 #include <functional>
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -37,8 +41,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void addEntry(unsigned command, const QString& text);
+    QAction* addEntry(unsigned command, const QString& text);
+    // Whether a point of the window lies on no control.
+    bool onFreeArea(QPoint at) const;
 
     QWidget& window_;
     QMenu* menu_;
+    QAction* restore_;
+    // A right press on the free area waits for its release.
+    bool rightClickPending_ = false;
 };

@@ -149,14 +149,14 @@ TSphere* shownSphere(benchmark::State& state)
         sphere = new TSphere(host);
         sphere->setGeometry(0, 0, 219, 217);
         host->show();
-        while (!sphere->View()->isValid())
+        while (!sphere->View() || !sphere->View()->isValid())
             QApplication::processEvents();
     }
     if (!sphere) {
         state.SkipWithError("no OpenGL on this display: run under xvfb-run with QT_QPA_PLATFORM=xcb");
         return nullptr;
     }
-    sphere->View()->makeCurrent();
+    sphere->View()->MakeCurrent();
     return sphere;
 }
 
@@ -167,7 +167,7 @@ void SphereFrame(benchmark::State& state)
         return;
     for (auto _ : state) {
         sphere->SetRotate(false); // one step of the spin
-        sphere->View()->makeCurrent();
+        sphere->View()->MakeCurrent();
         sphere->View()->RenderScene();
     }
 }

@@ -99,8 +99,10 @@ void LoadDatabase(TADOConnection& connection, const SampleLibrary* library)
         if (server)
             runScript(connection, PostgresOnlineScript);
         runScript(connection, OnlineViewsScript);
-        if (server)
+        if (server) {
             runScript(connection, PostgresAccessScript);
+            runScript(connection, PostgresDatabaseScript);
+        }
         if (library)
             fill(connection, *library);
         connection.CommitTrans();
@@ -109,6 +111,11 @@ void LoadDatabase(TADOConnection& connection, const SampleLibrary* library)
             connection.RollbackTrans();
         throw;
     }
+}
+
+void RestrictDatabase(TADOConnection& connection)
+{
+    runScript(connection, PostgresDatabaseScript);
 }
 
 void WriteSqliteDatabase(const std::string& path, const SampleLibrary* library)

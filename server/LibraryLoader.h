@@ -13,8 +13,14 @@ namespace sampledb {
 // Makes the tables in the database of connection, which must be able to
 // write, and fills them with library unless it is null; one transaction, so
 // the database gets all of it or nothing. On PostgreSQL also the group role
-// tavrin_reader, which may read the standard library and nothing else.
+// tavrin_reader, which may read the standard library and nothing else, and
+// the rights on the database itself (RestrictDatabase).
 void LoadDatabase(TADOConnection& connection, const SampleLibrary* library);
+
+// PostgreSQL: only the assistant's groups may connect to the database of
+// connection, and no session but the owner's may make temporary objects. A
+// database copied from a template starts without this and needs it again.
+void RestrictDatabase(TADOConnection& connection);
 
 // A new SQLite database file at path with the tables and library (unless
 // null). A file there is replaced only once the new one is complete.

@@ -8,9 +8,11 @@ extern const char* const SchemaScript;
 // The views a client reads its own projects and colours through, for either database.
 extern const char* const OnlineViewsScript;
 // PostgreSQL only: what the schema needs first, the users' library's
-// functions after it, and the accounts' rights at the end.
+// functions after it, the accounts' rights at the end, and last the rights on
+// the database itself.
 extern const char* const PostgresTypesScript;
 extern const char* const PostgresOnlineScript;
 extern const char* const PostgresAccessScript;
+extern const char* const PostgresDatabaseScript;
 
 } // namespace sampledb

@@ -99,6 +99,10 @@ int main(int argc, char** argv)
     }
     if (sqliteFile.has_value() == server.has_value() || colours < 0 || (project && !newUser))
         return usage();
+    if (newUser && newUser->find_first_not_of(" \t") == std::string::npos) {
+        std::cerr << "dbload: --add-user needs the new user's e-mail address, not an empty text\n";
+        return 2;
+    }
     try {
         if (newUser) {
             TADOConnection owner;

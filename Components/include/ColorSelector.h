@@ -40,6 +40,9 @@ public:
     // The picture the window shows, 300 x 300.
     const TBitmap& Picture() const { return bitmap_; }
 
+    // Raised while a drag moves over the swatches and when the button comes up
+    // on them; where no swatch lies (below the last row, an empty grid) nothing
+    // is picked.
     TNotifyEvent OnChange;
 
 protected:
@@ -62,6 +65,7 @@ private:
     TColor selected_ = 0;
 
     void GenerateMap();
+    bool onSwatches(int x, int y) const;
 };
 
 // The colour of a swatch (0..18) of a row with the base colour in the mode.

@@ -1,6 +1,8 @@
 // What both neighbour pickers share: a left press arms picking, a move picks
 // while the button is held, and the left release picks once more as the end
-// of the pick. Other buttons pick nothing.
+// of the pick. A release where nothing lies ends the pick with the colour
+// picked last, so that a host that showed the colours of the drag gets the
+// one it showed last. Other buttons pick nothing.
 #pragma once
 
 #include "vcl/CustomControl.h"
@@ -25,4 +27,6 @@ protected:
 
 private:
     bool pressed_ = false;
+    bool pickedSincePress_ = false;
+    bool endRaised_ = false;
 };

@@ -4,23 +4,27 @@
 // with the right one, and the sphere spins on a 50 ms timer; it can turn the
 // texel nearest to a colour to the front.
 //
-// The scene is rendered into the view's frame buffer and read back, so that a
-// pick reads the rendered sphere, never the marker drawn over it. On a display
-// without OpenGL the control says so in its place and picks nothing.
+// The sphere renders into a native child window of its own, made once the
+// control was first painted, so that the rest of the dialog keeps drawing
+// without OpenGL and shows before OpenGL is ready. Each frame is read back, so that a pick reads the rendered sphere,
+// never the marker drawn over it. On a display without OpenGL the control says
+// so in its place and picks nothing.
 #pragma once
 
 #include <QImage>
-#include <QOpenGLWidget>
+#include <QWindow>
 #include <QTimer>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Quat.h"
 #include "vcl/CustomControl.h"
 
+class QOpenGLContext;
 class TSphereView;
 
 // The orientation all spheres of the process share, and the texels of the
@@ -74,9 +78,12 @@ public:
 
     // The sphere as rendered, without the marker; empty before the first frame.
     QImage RenderedFrame();
-    // The view that draws with OpenGL; none without OpenGL or before the
-    // window exists.
+    // The window that draws with OpenGL; none without OpenGL, and none until
+    // the control's first picture is on the screen.
     TSphereView* View() const { return view_; }
+    // Where the frame on the screen shows the marker; none after a swap
+    // erased it.
+    std::optional<TPoint> ShownMarker() const { return marker_; }
 
     QTimer* SpinTimer;
     bool CentreMarkerPending = false;
@@ -110,6 +117,9 @@ private:
     int screenDepth_ = 0;
     TRegion pickRegion_;
     TSphereView* view_ = nullptr;
+    QWidget* viewContainer_ = nullptr;
+    bool viewPending_ = false;
+    std::optional<TPoint> marker_;
 
     bool drawing() const { return screenDepth_ > 8; }
     void SetupTextures();
@@ -117,39 +127,60 @@ private:
     void QuatRotate();
     void RotateToFront();
     void aTimerOnTimer();
-    // The frame presented again, with the marker at the pick position.
+    // The last frame presented again, which erases the marker.
     void swap();
+    // The marker drawn over the frame on the screen.
+    void drawMarker(TPoint at);
+    // Paint of the sphere's window: a swap, then the marker at the centre when
+    // that was asked for, else at the pick position.
+    void paintView();
+    void makeView();
+    // The window's OpenGL could not be had: the control says so instead.
+    void dropView();
     void pick(int x, int y);
 };
 
-// What the sphere draws with: an OpenGL view over the whole control, into
-// whose frame buffer the scene is rendered and read back, the marker drawn
-// over it by inverting.
-class TSphereView : public QOpenGLWidget {
+// What the sphere draws with: a native window over the whole control, which
+// lets the mouse through to it. The scene is rendered into the back buffer and
+// read back before the marker is inverted over it and the buffers are swapped.
+class TSphereView : public QWindow {
     Q_OBJECT
 public:
     explicit TSphereView(TSphere* sphere);
     ~TSphereView() override;
 
+    // Whether the window has its OpenGL context (made when first needed).
+    bool isValid() const { return scene_ != nullptr; }
     // The scene, rendered now if the orientation or the material changed.
     QImage Frame();
-    // Renders the scene into the frame buffer and reads it back (the
-    // context current).
+    // Renders the scene and reads it back; the context is current.
     void RenderScene();
-    // Uploads TexelBuffer as the texture (the context current).
+    // Uploads TexelBuffer as the texture, when the context exists.
     void Upload();
     void Stale() { stale_ = true; }
+    // Puts a frame on the screen soon, or at once (while exposed).
+    void PresentSoon();
+    void Present();
+    // Whether a frame asked for is still to be put on the screen.
+    bool PresentPending() const { return presentPending_; }
+    // Makes the context current; false when there is none to be had.
+    bool MakeCurrent();
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
+    void exposeEvent(QExposeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Scene;
     TSphere* sphere_;
+    std::unique_ptr<QOpenGLContext> context_;
     std::unique_ptr<Scene> scene_;
     QImage frame_;
     bool stale_ = true;
+    bool failed_ = false;
+    bool presentPending_ = false;
 
+    void initializeGL();
+    void releaseScene();
     void drawMarker(TPoint at);
 };

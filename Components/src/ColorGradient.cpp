@@ -157,6 +157,8 @@ void TColorGradient::SetSB(const double& saturation, const double& brightness)
 void TColorGradient::SetColorXY(int x, int y)
 {
     const TRect r = GetDrawingRect();
+    if (r.Width() <= 0 || r.Height() <= 0)
+        return; // a square too small to draw a pixel has none to pick
     SetSB(static_cast<double>(x - r.Left) / (r.Right - r.Left), static_cast<double>(r.Bottom - y) / (r.Bottom - r.Top));
 }
 
@@ -260,6 +262,9 @@ void TColorGradient::KeyUp(TKey& key, TShiftState shift)
         DrawSelectionRect(Canvas());
     }
     key = 0;
+    // A step is a change made and ended at once, as a press released in place.
     if (OnChange)
         OnChange(this);
+    if (OnEndChange)
+        OnEndChange(this);
 }

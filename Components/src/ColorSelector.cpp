@@ -96,6 +96,11 @@ void TColorSelector::DrawColorPicker()
     canvas.Pen.Mode = TPenMode::pmCopy;
 }
 
+bool TColorSelector::onSwatches(int x, int y) const
+{
+    return x >= 0 && x < swatchesPerRow * swatchWidth && y >= 0 && y < swatchHeight * count_;
+}
+
 void TColorSelector::Change()
 {
     if (OnChange)
@@ -126,7 +131,8 @@ void TColorSelector::MouseMove(TShiftState shift, int x, int y)
     if (dragging_) {
         pickPoint_ = {x, y};
         DrawColorPicker();
-        Change();
+        if (onSwatches(x, y))
+            Change();
     }
     TCustomControl::MouseMove(shift, x, y);
 }
@@ -134,6 +140,7 @@ void TColorSelector::MouseMove(TShiftState shift, int x, int y)
 void TColorSelector::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     dragging_ = false;
-    Change();
+    if (onSwatches(x, y))
+        Change();
     TCustomControl::MouseUp(button, shift, x, y);
 }

@@ -81,7 +81,8 @@ void TColorSlider::DrawSelectionRect(TCanvas& canvas)
 
 void TColorSlider::SetPosition(double position)
 {
-    if (position == position_ || position < 0 || position > 1)
+    // Written so that no number (a strip too short to have rows gives 0 / 0) passes.
+    if (position == position_ || !(position >= 0 && position <= 1))
         return;
     DrawSelectionRect(Canvas());
     DrawSelectionRect(bitmap_.Canvas());
@@ -170,6 +171,6 @@ void TColorSlider::KeyUp(TKey& key, TShiftState shift)
     }
     SetPosition(position);
     key = 0;
-    if (OnChange)
-        OnChange(this);
+    // A step is a change made and ended at once, as a press released in place.
+    raiseChange(true);
 }

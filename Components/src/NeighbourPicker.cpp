@@ -2,6 +2,8 @@
 
 void TNeighbourPicker::RaisePicked(bool ended)
 {
+    pickedSincePress_ = true;
+    endRaised_ = endRaised_ || ended;
     const TNotifyEvent& event = ended ? OnEndChange : OnChange;
     if (event)
         event(this);
@@ -11,6 +13,7 @@ void TNeighbourPicker::MouseDown(TMouseButton button, TShiftState shift, int x, 
 {
     if (button == TMouseButton::mbLeft) {
         pressed_ = true;
+        pickedSincePress_ = false;
         Pick(x, y, false);
     }
     TCustomControl::MouseDown(button, shift, x, y);
@@ -27,7 +30,11 @@ void TNeighbourPicker::MouseUp(TMouseButton button, TShiftState shift, int x, in
 {
     if (button == TMouseButton::mbLeft) {
         pressed_ = false;
+        endRaised_ = false;
         Pick(x, y, true);
+        if (pickedSincePress_ && !endRaised_)
+            RaisePicked(true);
+        pickedSincePress_ = false;
     }
     TCustomControl::MouseUp(button, shift, x, y);
 }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPlatformSurfaceEvent>
 #include <QScreen>
 
 #include <GL/gl.h>
@@ -37,7 +38,22 @@ QImage paintChart()
 
 } // namespace
 
-// ---- The OpenGL view -------------------------------------------------------------
+// ---- The OpenGL window -------------------------------------------------------------
+
+namespace {
+
+// A context of the fixed-function pipeline current on the surface, or false.
+bool makeCompatibleContext(QOpenGLContext& context, QSurface& surface)
+{
+    // Qt's offscreen platform offers no context a window could draw in.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return false;
+    context.setFormat(surface.format());
+    return context.create() && context.makeCurrent(&surface)
+           && context.format().profile() != QSurfaceFormat::CoreProfile;
+}
+
+} // namespace
 
 // The OpenGL objects of one context, released with it.
 struct TSphereView::Scene {
@@ -61,36 +77,66 @@ struct TSphereView::Scene {
     Scene& operator=(const Scene&) = delete;
 };
 
-TSphereView::TSphereView(TSphere* sphere) : QOpenGLWidget(sphere), sphere_(sphere)
+TSphereView::TSphereView(TSphere* sphere) : sphere_(sphere)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents); // the sphere handles the mouse
+    setSurfaceType(QSurface::OpenGLSurface);
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    format.setDepthBufferSize(24);
+    setFormat(format);
+    setFlag(Qt::WindowTransparentForInput); // the sphere handles the mouse
 }
 
 TSphereView::~TSphereView()
 {
-    makeCurrent();
+    releaseScene();
+}
+
+void TSphereView::releaseScene()
+{
+    if (scene_ && context_->makeCurrent(this)) {
+        scene_.reset();
+        context_->doneCurrent();
+    }
     scene_.reset();
+}
+
+bool TSphereView::MakeCurrent()
+{
+    if (scene_)
+        return context_->makeCurrent(this);
+    if (failed_)
+        return false;
+    if (!handle())
+        create();
+    context_ = std::make_unique<QOpenGLContext>();
+    if (!makeCompatibleContext(*context_, *this)) {
+        failed_ = true;
+        context_.reset();
+        return false;
+    }
+    initializeGL();
+    return true;
 }
 
 void TSphereView::initializeGL()
 {
-    // A view moved to another window gets a new context: the old one's objects go with it.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-        makeCurrent();
-        scene_.reset();
-        doneCurrent();
-    });
     scene_ = std::make_unique<Scene>();
     glEnable(GL_DEPTH_TEST);
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_TEXTURE_2D);
-    Upload();
+    sphere_->SetupTextures();
     stale_ = true;
 }
 
 void TSphereView::Upload()
 {
-    if (!scene_)
+    if (!scene_ || !context_->makeCurrent(this))
         return;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, scene_->texture);
@@ -106,6 +152,9 @@ void TSphereView::Upload()
 
 void TSphereView::RenderScene()
 {
+    const qreal ratio = devicePixelRatio();
+    const int width = static_cast<int>(this->width() * ratio), height = static_cast<int>(this->height() * ratio);
+    glViewport(0, 0, width, height);
     const TColor face = clBtnFace();
     glClearColor(GetRValue(face) / 255.0f, GetGValue(face) / 255.0f, GetBValue(face) / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -123,10 +172,9 @@ void TSphereView::RenderScene()
     gluSphere(scene_->quadric, radius, slicesAndStacks, slicesAndStacks);
     glPopMatrix();
 
-    const qreal ratio = devicePixelRatioF();
-    const int width = static_cast<int>(this->width() * ratio), height = static_cast<int>(this->height() * ratio);
     QImage pixels(width, height, QImage::Format_RGBA8888);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.bits());
     frame_ = pixels.mirrored().convertToFormat(QImage::Format_RGB32);
     frame_.setDevicePixelRatio(ratio);
@@ -135,12 +183,8 @@ void TSphereView::RenderScene()
 
 QImage TSphereView::Frame()
 {
-    if (stale_ && isValid()) {
-        makeCurrent();
-        if (scene_)
-            RenderScene();
-        doneCurrent();
-    }
+    if (stale_ && MakeCurrent())
+        RenderScene();
     return frame_;
 }
 
@@ -171,17 +215,46 @@ void TSphereView::drawMarker(TPoint at)
     glMatrixMode(GL_MODELVIEW);
 }
 
-void TSphereView::paintGL()
+void TSphereView::PresentSoon()
 {
-    if (!scene_)
-        return;
+    presentPending_ = true;
+    requestUpdate();
+}
+
+void TSphereView::Present()
+{
+    presentPending_ = false;
+    if (!isExposed())
+        return; // the window's expose presents it
+    if (!MakeCurrent())
+        return sphere_->dropView();
+    // The back buffer holds nothing after a swap: the frame is rendered again.
     RenderScene();
-    TPoint marker = sphere_->pickPosition_;
-    if (sphere_->CentreMarkerPending) {
-        marker = {sphere_->ClientWidth() / 2, sphere_->ClientHeight() / 2};
-        sphere_->CentreMarkerPending = false;
+    if (sphere_->marker_)
+        drawMarker(*sphere_->marker_);
+    context_->swapBuffers(this);
+}
+
+void TSphereView::exposeEvent(QExposeEvent*)
+{
+    if (isExposed())
+        sphere_->paintView();
+}
+
+bool TSphereView::event(QEvent* event)
+{
+    if (event->type() == QEvent::UpdateRequest) {
+        Present();
+        return true;
     }
-    drawMarker(marker);
+    // The context's objects go with the native window; a new one makes them again.
+    if (event->type() == QEvent::PlatformSurface
+        && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
+               == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+        releaseScene();
+        context_.reset();
+    }
+    return QWindow::event(event);
 }
 
 // ---- The sphere --------------------------------------------------------------------
@@ -189,18 +262,15 @@ void TSphereView::paintGL()
 bool TSphere::OpenGLAvailable()
 {
     static const bool available = [] {
-        // Qt's offscreen platform offers no context a view could draw in.
-        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            return false;
-        QOpenGLContext context;
-        if (!context.create())
-            return false;
         QOffscreenSurface surface;
+        QSurfaceFormat format;
+        format.setProfile(QSurfaceFormat::CompatibilityProfile);
+        surface.setFormat(format);
         surface.create();
-        const bool current = context.makeCurrent(&surface);
-        if (current)
-            context.doneCurrent();
-        return current && context.format().profile() != QSurfaceFormat::CoreProfile;
+        QOpenGLContext context;
+        const bool made = makeCompatibleContext(context, surface);
+        context.doneCurrent();
+        return made;
     }();
     return available;
 }
@@ -221,32 +291,58 @@ TSphere::~TSphere()
 void TSphere::CreateWnd()
 {
     dragging_ = false;
-    if (!OpenGLAvailable())
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return; // no pick region, no drawing: the control says so in Paint
-    view_ = new TSphereView(this);
-    view_->setGeometry(rect());
-    view_->show();
+    viewPending_ = true;
     speed_ = 1;
     orientation_ = 1;
     screenDepth_ = screen()->depth();
+    SetupTextures();
     pickRegion_ = TRegion::Ellipse({0, 0, ClientWidth(), ClientHeight()});
+}
+
+void TSphere::makeView()
+{
+    if (!viewPending_)
+        return;
+    viewPending_ = false;
+    view_ = new TSphereView(this);
+    viewContainer_ = QWidget::createWindowContainer(view_, this);
+    viewContainer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    viewContainer_->setGeometry(rect());
+    viewContainer_->show();
+}
+
+void TSphere::dropView()
+{
+    viewContainer_->deleteLater();
+    viewContainer_ = nullptr;
+    view_ = nullptr;
+    screenDepth_ = 0;
+    pickRegion_ = TRegion();
+    Invalidate();
 }
 
 void TSphere::resizeEvent(QResizeEvent* event)
 {
     TCustomControl::resizeEvent(event);
-    if (!view_)
-        return;
-    view_->setGeometry(rect());
-    view_->Stale();
-    pickRegion_ = TRegion::Ellipse({0, 0, ClientWidth(), ClientHeight()});
+    if (viewContainer_)
+        viewContainer_->setGeometry(rect());
+    if (view_)
+        view_->Stale();
+    if (drawing())
+        pickRegion_ = TRegion::Ellipse({0, 0, ClientWidth(), ClientHeight()});
 }
 
 void TSphere::Paint()
 {
     Canvas().Brush = TBrush{clBtnFace()};
     Canvas().FillRect({0, 0, ClientWidth(), ClientHeight()});
-    if (!view_) {
+    if (viewPending_) {
+        // The window that draws with OpenGL comes once this first picture is on
+        // the screen: readying OpenGL takes longer than the rest of the dialog.
+        QMetaObject::invokeMethod(this, &TSphere::makeView, Qt::QueuedConnection);
+    } else if (!view_) {
         Canvas().Font = TFont{};
         Canvas().TextRect({4, 4, ClientWidth() - 4, ClientHeight() - 4}, 8, ClientHeight() / 2 - 6, noOpenGL);
     } else if (!drawing()) {
@@ -254,10 +350,30 @@ void TSphere::Paint()
     }
 }
 
+void TSphere::paintView()
+{
+    if (!drawing())
+        return;
+    marker_ = pickPosition_;
+    if (CentreMarkerPending) {
+        marker_ = TPoint{ClientWidth() / 2, ClientHeight() / 2};
+        CentreMarkerPending = false;
+    }
+    view_->Present();
+}
+
 void TSphere::swap()
 {
+    marker_.reset();
     if (view_)
-        view_->update();
+        view_->PresentSoon();
+}
+
+void TSphere::drawMarker(TPoint at)
+{
+    marker_ = at;
+    if (view_)
+        view_->PresentSoon();
 }
 
 QImage TSphere::RenderedFrame()
@@ -277,12 +393,9 @@ void TSphere::SetupTextures()
             texel[2] = static_cast<std::uint8_t>(GetBValue(pixel));
             texel[3] = 255;
         }
-    // Before the view has a context the texture is uploaded when it gets one.
-    if (view_ && view_->isValid()) {
-        view_->makeCurrent();
+    // Before the window has a context the texture is uploaded when it gets one.
+    if (view_)
         view_->Upload();
-        view_->doneCurrent();
-    }
 }
 
 void TSphere::TextureUpdate()
@@ -429,16 +542,18 @@ void TSphere::SetCurrPos(int x, int y)
 {
     pickPosition_ = {x, y};
     swap();
+    drawMarker(pickPosition_);
 }
 
 void TSphere::pick(int x, int y)
 {
     pickPosition_ = {x, y};
+    swap();
     const QImage frame = RenderedFrame();
     const QPoint at(static_cast<int>(x * frame.devicePixelRatio()), static_cast<int>(y * frame.devicePixelRatio()));
     if (frame.valid(at))
         currentColour_ = QRgbToColor(frame.pixel(at));
-    swap();
+    drawMarker(pickPosition_);
 }
 
 void TSphere::MouseDown(TMouseButton button, TShiftState shift, int x, int y)

@@ -1,5 +1,6 @@
 // Opening and drawing DXF drawings of circles and lightweight polylines, beside
-// the third-party library ezdxf reading the same files.
+// the third-party library ezdxf reading the same files, and cadhost's opening
+// beside dxflib's reader.
 //
 // OpenAndDrawBesideEzdxf/N runs open-and-draw (opening, and drawing every
 // entity as the host's view does), "cadhost open FILE close" and ezdxf each as
@@ -162,6 +163,44 @@ void OpenAndDrawBesideEzdxf(benchmark::State& state)
 BENCHMARK(OpenAndDrawBesideEzdxf)->Arg(10'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndDrawBesideEzdxf)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndDrawBesideEzdxf)->Arg(1'000'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// "cadhost open FILE close" beside dxflib's reader keeping only circles and
+// vertices (dxflib-open), each a process of its own: their times, the ratio of
+// cadhost's to dxflib's, and cadhost's peak memory per entity above that of an
+// empty drawing.
+void CadhostOpenBesideDxflib(benchmark::State& state)
+{
+    const auto entities = static_cast<std::size_t>(state.range(0));
+    const std::string& path = drawings().drawing(entities, ".dxf");
+    const std::string& empty = drawings().drawing(0, ".dxf");
+    if (path.empty() || empty.empty()) {
+        state.SkipWithError("the drawing cannot be written");
+        return;
+    }
+    ProcessCost cadhost, dxflib, cadhostEmpty;
+    for (auto _ : state) {
+        const ProcessCost cadhostRun = measure({CAD_HOST, "open", path, "close"});
+        const ProcessCost dxflibRun = measure({CAD_DXFLIB_OPEN, path});
+        const ProcessCost emptyRun = measure({CAD_HOST, "open", empty, "close"});
+        if (!cadhostRun.succeeded || !dxflibRun.succeeded || !emptyRun.succeeded) {
+            state.SkipWithError(!dxflibRun.succeeded ? "dxflib cannot read the drawing" : "cadhost cannot open the drawing");
+            return;
+        }
+        state.SetIterationTime(cadhostRun.seconds);
+        cadhost.keepBest(cadhostRun);
+        dxflib.keepBest(dxflibRun);
+        cadhostEmpty.keepBest(emptyRun);
+    }
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    state.counters["cadhost_s"] = cadhost.seconds;
+    state.counters["dxflib_s"] = dxflib.seconds;
+    state.counters["time_share"] = cadhost.seconds / dxflib.seconds;
+    state.counters["cadhost_MB"] = cadhost.peakMegabytes;
+    state.counters["dxflib_MB"] = dxflib.peakMegabytes;
+    state.counters["cadhost_bytes_per_entity"] =
+        (cadhost.peakMegabytes - cadhostEmpty.peakMegabytes) * 1024.0 * 1024.0 / static_cast<double>(entities);
+}
+BENCHMARK(CadhostOpenBesideDxflib)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void open(benchmark::State& state, const char* extension)
 {

@@ -15,6 +15,7 @@
 #include "dbapserv.h"
 #include "rxmfcapi.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -114,10 +115,19 @@ bool ShareSlotTags(CPlanFinishDialog& dialog, std::array<CString, 5>& tags, AcDb
             }
         if (shared)
             continue;
-        if (iterator != nullptr)
-            iterator->start();
-        if (!RequestTag(material, tags[static_cast<std::size_t>(k)], code, iterator))
-            return false;
+        // A new tag passes by the numbers the drawing shows, not yet by those
+        // just given to earlier slots of this symbol: ask again while it is one
+        // of theirs. The same tag twice is an existing finish's, and stays.
+        CString& tag = tags[static_cast<std::size_t>(k)];
+        CString previous;
+        do {
+            previous = tag;
+            tag = CString();
+            if (iterator != nullptr)
+                iterator->start();
+            if (!RequestTag(material, tag, code, iterator))
+                return false;
+        } while (tag != previous && std::find(tags.begin(), tags.begin() + k, tag) != tags.begin() + k);
     }
     return true;
 }
@@ -369,11 +379,12 @@ BOOL CPlanFinishDialog::OnInitDialog()
     m_sheet.GetWindowRect(&sheet);
     m_sheet.MoveWindow(placeholder.left - 7, placeholder.top - 7, sheet.Width(), sheet.Height());
     // Tabs in more rows than the placeholder allows for make the sheet taller:
-    // the dialog grows to keep the sheet whole, its margin below it.
+    // the dialog grows to keep the sheet whole, its margin below it, and opens
+    // where it would have (centred over the host's window).
     CRect dialog;
     GetWindowRect(&dialog);
     if (const int overflow = placeholder.top + sheet.Height() - dialog.Height(); overflow > 0)
-        MoveWindow(dialog.left, dialog.top, dialog.Width(), dialog.Height() + overflow);
+        SetWindowPos(nullptr, 0, 0, dialog.Width(), dialog.Height() + overflow, SWP_NOMOVE | SWP_NOZORDER);
 
     const DocData& data = currentData();
     if (data.bPlanDetails) {

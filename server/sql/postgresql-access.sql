@@ -10,7 +10,7 @@ END
 $$;
 
 REVOKE ALL ON ALL TABLES IN SCHEMA public FROM PUBLIC;
-REVOKE CREATE ON SCHEMA public FROM PUBLIC;
+REVOKE ALL ON SCHEMA public FROM PUBLIC;
 GRANT USAGE ON SCHEMA public TO tavrin_reader;
 GRANT SELECT ON "corecats", "ResCompanies", "CoreLink", "Products", "Colors", "MaterialData" TO tavrin_reader;
 
@@ -32,3 +32,10 @@ GRANT USAGE ON SCHEMA public TO tavrin_online;
 GRANT EXECUTE ON FUNCTION "OnlineUser"(), "LogOn"(TEXT, TEXT),
     "SaveUserColor"(INTEGER, INTEGER, INTEGER, VARCHAR, VARCHAR, VARCHAR, TIMESTAMP, INTEGER) TO tavrin_online;
 GRANT SELECT ON "MyProjects", "MyColors" TO tavrin_online;
+
+-- The two views are barriers: a condition of the caller's query (a cast, a
+-- division, a function of the caller's own) runs only on the rows the view
+-- lets through, so that no error or notice it raises can quote another
+-- user's row.
+ALTER VIEW "MyProjects" SET (security_barrier = true);
+ALTER VIEW "MyColors" SET (security_barrier = true);

@@ -276,9 +276,27 @@ TEST_F(VariationGridTest, APressOutlinesItsCellAndPicksItsColour)
     events.clear();
     const TColor picked = grid->GetSelectedColor();
     press(grid, QPoint(70, 65)); // below the last row
+    move(grid, QPoint(90, 100));
     EXPECT_EQ(grid->GetSelectedColor(), picked);
-    release(grid, QPoint(70, 65));
-    EXPECT_EQ(events, std::vector<std::string>{"grid"}) << "every release raises the event";
+    release(grid, QPoint(90, 100));
+    EXPECT_TRUE(events.empty()) << "where no swatch lies nothing is picked";
+    press(grid, QPoint(70, 65));
+    move(grid, QPoint(70, 45)); // dragged up onto a swatch
+    release(grid, QPoint(70, 45));
+    EXPECT_EQ(events, (std::vector<std::string>{"grid", "grid"}));
+}
+
+TEST_F(VariationGridTest, AnEmptyGridPicksNothing)
+{
+    // No rows: the first picture picks the background at (1, 1).
+    grid->SetColor(clRed, 0);
+    grid->DrawColorPicker();
+    for (const QPoint at : {QPoint(1, 1), QPoint(30, 10), QPoint(200, 110)}) {
+        press(grid, at);
+        move(grid, at + QPoint(1, 1));
+        release(grid, at + QPoint(1, 1));
+    }
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(VariationGridTest, RowsAndCountsBeyondTheGridAreIgnored)

@@ -93,7 +93,7 @@ TEST_F(HueControlsTest, DraggingTheStripRaisesBothControlsEventsAndEndsOnTheSqua
     EXPECT_DOUBLE_EQ(square->Hue(), (265.0 - 50) / 263);
 }
 
-TEST_F(HueControlsTest, KeysStepThePositionAndRaiseTheStripsEvent)
+TEST_F(HueControlsTest, KeysStepThePositionAndEndTheChangeAtOnce)
 {
     struct Case {
         double from;
@@ -109,7 +109,7 @@ TEST_F(HueControlsTest, KeysStepThePositionAndRaiseTheStripsEvent)
         events.clear();
         key(strip, c.key);
         EXPECT_NEAR(strip->Position(), c.to, 1e-12) << c.from << " key " << c.key;
-        EXPECT_EQ(events, std::vector<std::string>{"strip"});
+        EXPECT_EQ(events, (std::vector<std::string>{"strip", "square end"})) << "a step is a change ended at once";
     }
     events.clear();
     key(strip, Qt::Key_Left);
@@ -220,7 +220,7 @@ TEST_F(HueControlsTest, AColourSetFromCodeMovesTheMarkerAndRaisesNothing)
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(HueControlsTest, KeysStepTheSquaresMarkerAndAlwaysRaiseItsEvent)
+TEST_F(HueControlsTest, KeysStepTheSquaresMarkerAndAlwaysEndTheChangeAtOnce)
 {
     struct Case {
         double saturation, brightness;
@@ -237,7 +237,35 @@ TEST_F(HueControlsTest, KeysStepTheSquaresMarkerAndAlwaysRaiseItsEvent)
         key(square, c.key);
         EXPECT_NEAR(square->Saturation(), c.toSaturation, 1e-12) << c.key;
         EXPECT_NEAR(square->Brightness(), c.toBrightness, 1e-12) << c.key;
-        EXPECT_EQ(events, std::vector<std::string>{"square"});
+        EXPECT_EQ(events, (std::vector<std::string>{"square", "square end"})) << "a step is a change ended at once";
+    }
+}
+
+// Strips and squares too small to draw their pictures: every press, drag and
+// key on them ends, and leaves values inside 0..1.
+TEST_F(HueControlsTest, NoSizeHangsTheControls)
+{
+    const QSize sizes[] = {{24, 0}, {24, 1}, {24, 4}, {24, 5}, {24, 6}, {0, 30}, {3, 30}, {4, 30}, {5, 30}, {4, 4}, {1, 1}};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        strip->resize(size);
+        square->resize(size);
+        QApplication::processEvents(); // the resized pictures painted
+        for (TCustomControl* control : {static_cast<TCustomControl*>(strip), static_cast<TCustomControl*>(square)})
+            for (int y = -1; y <= size.height(); ++y)
+                for (int x = -1; x <= size.width(); ++x) {
+                    press(control, QPoint(x, y));
+                    move(control, QPoint(x + 1, y + 1));
+                    release(control, QPoint(x, y));
+                }
+        for (const Qt::Key step : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Home}) {
+            key(strip, step);
+            key(square, step);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(strip->Position() >= 0 && strip->Position() <= 1) << strip->Position();
+        EXPECT_TRUE(square->Saturation() >= 0 && square->Saturation() <= 1) << square->Saturation();
+        EXPECT_TRUE(square->Brightness() >= 0 && square->Brightness() <= 1) << square->Brightness();
     }
 }
 

@@ -138,14 +138,21 @@ TEST_F(HoneycombTest, APressOutsideTheCellsPicksNothingButADragFromThereDoes)
     press(zoom, QPoint(2, 2));
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(zoom->GetZoomRGB(), before);
+    release(zoom, QPoint(3, 3));
+    EXPECT_TRUE(events.empty()) << "a press and release outside the cells pick nothing";
+
+    press(zoom, QPoint(2, 2));
     const TPoint cell = centreOf(cellAt(-9, 6));
     move(zoom, QPoint(cell.X, cell.Y));
     EXPECT_EQ(events, std::vector<std::string>{"change"});
     EXPECT_EQ(zoom->GetZoomRGB(), zoom->CellColor(cellAt(-9, 6)));
     release(zoom, QPoint(2, 2));
-    EXPECT_EQ(events, std::vector<std::string>{"change"}) << "a release outside the cells raises nothing";
+    EXPECT_EQ(events, (std::vector<std::string>{"change", "end"})) << "a release outside the cells ends the drag";
+    EXPECT_EQ(zoom->GetZoomRGB(), zoom->CellColor(cellAt(-9, 6))) << "with the colour picked last";
+    events.clear();
     press(zoom, QPoint(cell.X, cell.Y), Qt::RightButton);
-    EXPECT_EQ(events.size(), 1u) << "other buttons do not pick";
+    release(zoom, QPoint(cell.X, cell.Y), Qt::RightButton);
+    EXPECT_TRUE(events.empty()) << "other buttons do not pick";
 }
 
 TEST_F(HoneycombTest, ANewStepKeepsTheSelectedCellsColour)
@@ -257,7 +264,10 @@ TEST_F(MagnifierTest, APickReadsTheMagnifiedSquareUnderThePointer)
     EXPECT_TRUE(events.empty());
     move(magnifier, QPoint(112, 130));
     EXPECT_EQ(events, std::vector<std::string>{"change"}) << "a drag from outside picks inside";
-    release(magnifier, QPoint(112, 130));
+    const TColor picked = magnifier->GetCurrRGB();
+    release(magnifier, QPoint(2, 2));
+    EXPECT_EQ(events, (std::vector<std::string>{"change", "end"})) << "a release outside the hexagon ends the drag";
+    EXPECT_EQ(magnifier->GetCurrRGB(), picked) << "with the colour picked last";
 }
 
 TEST_F(MagnifierTest, PicksAtTheBitmapsEdgesReadTheEdgePixels)

@@ -4,8 +4,12 @@
 // quaternion unit under it.
 #include "PickerTestSupport.h"
 
+#include <QScreen>
+
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <set>
 
 #include "Quat.h"
 #include "Sphere.h"
@@ -64,12 +68,18 @@ protected:
         sphere->OnChange = log("change");
         sphere->OnEndChange = log("end");
         show();
-        ASSERT_NE(sphere->View(), nullptr) << "OpenGL under Xvfb";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sphere->View()->isValid(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sphere->View() && sphere->View()->isValid(); })) << "OpenGL under Xvfb";
     }
 
     QImage frame() { return sphere->RenderedFrame(); }
     TColor at(int x, int y) { return QRgbToColor(frame().pixel(x, y)); }
+
+    // The sphere's window as the screen shows it, once the frame asked for last is there.
+    QImage onScreen()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !sphere->View()->PresentPending(); }));
+        return sphere->screen()->grabWindow(sphere->View()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     // Two halves: bitmap y below 128 (the half of the sphere left of the
     // pole facing the viewer at rest) red, the rest blue.
@@ -134,7 +144,7 @@ TEST_F(SphereTest, TheMarkerIsDrawnOverTheFrameAndNeverPicked)
     useHalves();
     press(sphere, QPoint(cx - 40, cy));
     release(sphere, QPoint(cx - 40, cy));
-    const QImage shown = sphere->View()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = onScreen();
     const QImage rendered = frame();
     // The hollow 4 x 4 rectangle around the pick, inverted.
     EXPECT_EQ(QRgbToColor(shown.pixel(cx - 42, cy - 2)), clRed ^ 0xFFFFFF);
@@ -145,6 +155,72 @@ TEST_F(SphereTest, TheMarkerIsDrawnOverTheFrameAndNeverPicked)
     press(sphere, QPoint(cx - 42, cy - 2)); // on the marker
     EXPECT_EQ(sphere->GetCurrRGB(), clRed);
     release(sphere, QPoint(cx - 42, cy - 2));
+}
+
+// Each turn presents a new frame without the marker; only a pick and a
+// repaint of the sphere's window draw it again.
+TEST_F(SphereTest, EveryTurnErasesTheMarkerAndARepaintDrawsItAgain)
+{
+    useHalves();
+    const QPoint picked(cx - 40, cy);
+    const QPoint corner(cx - 42, cy - 2); // a pixel of the marker's outline
+    const auto markerShown = [&] {
+        return QRgbToColor(onScreen().pixel(corner)) == (QRgbToColor(frame().pixel(corner)) ^ 0xFFFFFF);
+    };
+    press(sphere, picked);
+    release(sphere, picked);
+    ASSERT_EQ(sphere->ShownMarker(), std::optional<TPoint>(TPoint{picked.x(), picked.y()}));
+    EXPECT_TRUE(markerShown());
+
+    sphere->SetRotate(false); // one step
+    EXPECT_EQ(sphere->ShownMarker(), std::nullopt);
+    EXPECT_FALSE(markerShown());
+
+    press(sphere, picked);
+    release(sphere, picked);
+    sphere->SetRotate(true); // spinning: the timer turns it
+    const TQuaternion start = OrientationQuaternion;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OrientationQuaternion.x != start.x; }, 5000));
+    sphere->SetRotate(false);
+    EXPECT_EQ(sphere->ShownMarker(), std::nullopt);
+    EXPECT_FALSE(markerShown()) << "no marker over colours that are no longer the picked one";
+
+    sphere->hide(); // the window shown again is painted afresh, the marker at the pick position
+    sphere->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sphere->View()->isExposed(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sphere->ShownMarker().has_value(); }));
+    EXPECT_EQ(*sphere->ShownMarker(), (TPoint{picked.x(), picked.y()}));
+    EXPECT_TRUE(markerShown());
+}
+
+// A sphere nobody gave a material shows the library's paint chart from its first frame.
+TEST_F(SphereTest, WithoutAMaterialItShowsThePaintChart)
+{
+    const QImage chart = sphere->GetBMP().Image();
+    ASSERT_EQ(chart.size(), QSize(256, 256));
+    for (const QPoint texel : {QPoint(0, 0), QPoint(255, 0), QPoint(40, 128), QPoint(200, 250)}) {
+        const std::uint8_t* uploaded = &TexelBuffer[static_cast<std::size_t>(texel.x() * 256 + texel.y()) * 4];
+        EXPECT_EQ(RGBToColor(uploaded[0], uploaded[1], uploaded[2]), QRgbToColor(chart.pixel(texel)))
+            << texel.x() << "," << texel.y();
+    }
+    // Every pixel of the sphere on the screen is a colour of the chart, and they are many.
+    std::set<QRgb> colours;
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y)
+            colours.insert(chart.pixel(x, y) | 0xFF000000);
+    const QImage shown = onScreen();
+    std::set<QRgb> seen;
+    for (int y = cy - 60; y <= cy + 60; y += 6)
+        for (int x = cx - 60; x <= cx + 60; x += 6) {
+            const QRgb pixel = shown.pixel(x, y) | 0xFF000000;
+            EXPECT_EQ(pixel, frame().pixel(x, y) | 0xFF000000) << "the screen shows the rendered frame";
+            EXPECT_TRUE(colours.count(pixel)) << x << "," << y;
+            seen.insert(pixel);
+        }
+    EXPECT_GT(seen.size(), 50u) << "not one flat colour";
+    sphere->SetCurrRGB(RGBToColor(0, 0, 255));
+    sphere->SetToFront(true);
+    EXPECT_LE(distance(at(cx, cy), RGBToColor(0, 0, 255)), 8) << "the chart's blue turned to the front";
 }
 
 TEST_F(SphereTest, StepsTurnTheFrontUpDownLeftAndRight)
@@ -290,7 +366,7 @@ TEST_F(SphereTest, ScreenshotOfTheSphere)
     sphere->SetIndustry("Paint");
     sphere->SetCurrRGB(RGBToColor(255, 255, 0));
     sphere->SetToFront(true);
-    const QImage shot = sphere->View()->grabFramebuffer();
+    const QImage shot = onScreen();
     ASSERT_TRUE(shot.save(QString::fromStdString((std::filesystem::path(SCREENSHOT_FOLDER) / "sphere.png").string())));
     EXPECT_LE(distance(at(cx, cy), RGBToColor(255, 255, 0)), 30) << "yellow at the front";
 }

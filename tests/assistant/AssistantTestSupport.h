@@ -1,5 +1,5 @@
-// What the colour assistant's tests share: a registry and a settings folder
-// of their own, and the Qt application.
+// What the colour assistant's tests share: a registry, a settings folder and
+// a cache folder of their own, and the Qt application.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,4 +27,6 @@ private:
     TempFolder scratch_;
     ScopedEnvironment registry_{"TAVRIN_REGISTRY_DIR", (scratch_.path() / "registry").c_str()};
     ScopedEnvironment settings_{"TAVRIN_CONFIG_DIR", (scratch_.path() / "config").c_str()};
+    // Summaries are kept in the user's cache folder.
+    ScopedEnvironment cache_{"XDG_CACHE_HOME", (scratch_.path() / "cache").c_str()};
 };

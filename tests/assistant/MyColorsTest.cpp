@@ -1,4 +1,5 @@
 #include "AssistantTestSupport.h"
+#include "LibraryFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,16 +42,6 @@ std::string codeOf(TColor colour)
     return code;
 }
 
-struct Colour {
-    Colour(std::string colourName, std::string colourCode, std::optional<int> projectId = {})
-        : name(std::move(colourName)), code(std::move(colourCode)), project(projectId)
-    {
-    }
-    std::string name;
-    std::string code;
-    std::optional<int> project;
-};
-
 class MyColorsTest : public AssistantTest {
 protected:
     MyColorsTest() { std::filesystem::create_directories(folder() + "/tmp"); }
@@ -60,24 +51,7 @@ protected:
     // A library file with these colours and no logged changes.
     std::string writeLibrary(const std::string& name, const std::vector<Colour>& colours) const
     {
-        TClientDataSet data;
-        data.FieldDefs = {{"ColorID", TFieldType::ftInteger},       {"ProjectID", TFieldType::ftInteger},
-                          {"HexValue", TFieldType::ftString, 20},   {"KRV", TFieldType::ftString, 20, true},
-                          {"ColorName", TFieldType::ftString, 30, true}, {"Date", TFieldType::ftDateTime, 0, true},
-                          {"LineID", TFieldType::ftInteger}};
-        data.CreateDataSet();
-        for (const Colour& colour : colours) {
-            data.Append();
-            data.FieldByName("ColorName").SetAsString(colour.name);
-            data.FieldByName("KRV").SetAsString(colour.code);
-            data.FieldByName("Date").SetAsDateTime(QDateTime(QDate(2024, 1, 2), QTime(3, 4)));
-            if (colour.project)
-                data.FieldByName("ProjectID").SetAsInteger(*colour.project);
-            data.Post();
-        }
-        data.MergeChangeLog();
-        data.SaveToFile(file(name));
-        return file(name);
+        return WriteLibraryFile(file(name), colours);
     }
 
     static std::vector<std::string> names(TClientDataSet& data)
@@ -288,9 +262,10 @@ TEST_F(MyColorsTest, SummariesShowNamesAsTextAndEveryColour)
     EXPECT_EQ(whole.cells[2][0], "Tom's \"best\" & co");
     EXPECT_EQ(whole.cells[2][1].toStdString(), codeOf(orange));
     EXPECT_EQ(whole.cells[2][2], "") << "the colour cell shows no text";
-    TColor undisplayed = 0;
-    TColorConversion::KRV2RGB(codeOf(orange), undisplayed);
-    EXPECT_EQ(whole.swatches[1], ColorToQColor(undisplayed)) << "the code's colour without gamma";
+    EXPECT_EQ(whole.swatches[1], ColorToQColor(orange)) << "the code's colour as the grid shows it";
+    TColor poppy = 0;
+    DisplayColourOfCode(red, poppy);
+    EXPECT_EQ(whole.swatches[0], ColorToQColor(poppy)) << red;
     EXPECT_TRUE(whole.text.contains("Your KRV Color Selections Are:"));
     EXPECT_TRUE(whole.text.contains("1-800-555-0142"));
 
@@ -340,7 +315,7 @@ TEST_F(MyColorsTest, PrintingWritesThePrivateSummaryAndHandsItToTheShell)
     EXPECT_EQ(shell.requests()[1].verb, "open");
     const std::filesystem::path summary = shell.requests()[0].file;
     EXPECT_EQ(summary.filename(), "temp.html");
-    EXPECT_TRUE(summary.string().starts_with(folder() + "/tmp/")) << "in the user's temporary folder";
+    EXPECT_EQ(summary.parent_path().parent_path(), folder() + "/cache/tavrin/summaries") << "in the user's cache folder";
     EXPECT_EQ(std::filesystem::status(summary.parent_path()).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
     EXPECT_EQ(readText((summary.parent_path() / "krv_system_logo.jpg").string()), "the installed logo")
@@ -352,24 +327,23 @@ TEST_F(MyColorsTest, PrintingWritesThePrivateSummaryAndHandsItToTheShell)
     EXPECT_EQ(readText((summary.parent_path() / "temp.BAK").string()), first);
 }
 
-// The summary folder goes when the process ends: a child process writes a
-// summary (its own test folder lies in this test's temporary folder) and exits.
-TEST_F(MyColorsTest, SummariesLeaveNothingBehindWhenTheProcessEnds)
+// The summary outlives the process that wrote it, for the mail program and
+// the browser it was handed to: a child process writes one in its cache
+// folder (its own test folder lies in this test's temporary folder) and exits.
+TEST_F(MyColorsTest, SummariesOutliveTheProcessThatWroteThem)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const std::string summary = WriteSummaryFile("<HTML></HTML>", SummaryFolder(""));
-            std::exit(summary.starts_with(folder() + "/tmp/") && std::filesystem::exists(summary) ? 0 : 1);
+            const std::string summary = WriteSummaryFile("<HTML>child</HTML>", SummaryFolder(""));
+            std::exit(summary.find("/cache/tavrin/summaries/summary-") != std::string::npos ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
-    int childFolders = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder() + "/tmp")) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_FALSE(name.starts_with("tavrin-summary-")) << entry.path();
-        childFolders += name.starts_with("tavrin-test-");
-    }
-    EXPECT_EQ(childFolders, 1) << "the child wrote here";
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder() + "/tmp"))
+        if (entry.path().filename() == "temp.html")
+            kept.push_back(readText(entry.path().string()));
+    EXPECT_EQ(kept, std::vector<std::string>{"<HTML>child</HTML>"});
 }
 
 TEST_F(MyColorsTest, EMailHandsTheSummaryToTheMailProgram)
@@ -378,7 +352,9 @@ TEST_F(MyColorsTest, EMailHandsTheSummaryToTheMailProgram)
     mail.answerSend(MAPI_USER_ABORT);
     mail.answerSend(MAPI_E_ATTACHMENT_NOT_FOUND);
     mail.answerSend(7);
-    for (const ULONG logon : {SUCCESS_SUCCESS, SUCCESS_SUCCESS, SUCCESS_SUCCESS, MAPI_E_LOGIN_FAILURE})
+    mail.answerSend(MAPI_E_FAILURE, "The mail program crashed");
+    mail.answerSend(MAPI_E_LOGIN_FAILURE);
+    for (const ULONG logon : {SUCCESS_SUCCESS, SUCCESS_SUCCESS, SUCCESS_SUCCESS, SUCCESS_SUCCESS, SUCCESS_SUCCESS, MAPI_E_LOGIN_FAILURE})
         mail.answerLogon(logon);
     TfrmMyColors frame;
     open(frame, writeLibrary("mine.xml", {{"Poppy", red}}));
@@ -386,6 +362,8 @@ TEST_F(MyColorsTest, EMailHandsTheSummaryToTheMailProgram)
         {"cancelled in the mail program", nullptr},
         {"a mail error", "One or more attachments could not be found."},
         {"an error without a text", "The mail program reported the error 7."},
+        {"a failure the code does not explain", "General failure.\nThe mail program crashed"},
+        {"no mail program to hand the message to", "Could not start your default mail application. Please check that it is installed."},
         {"no mail program", "Could not start your default mail application. Please check that it is installed."},
     };
     for (const auto& [what, error] : cases) {
@@ -400,7 +378,7 @@ TEST_F(MyColorsTest, EMailHandsTheSummaryToTheMailProgram)
         }
         EXPECT_EQ(mail::OpenSessions(), 0) << what << ": logged off";
     }
-    ASSERT_EQ(mail.messages().size(), 3u);
+    ASSERT_EQ(mail.messages().size(), 5u);
     const mail::Message& message = mail.messages()[0];
     EXPECT_EQ(message.subject, "Color library");
     EXPECT_EQ(message.noteText, "Attached is the color library");
@@ -488,7 +466,9 @@ TEST_F(MyColorsTest, TheDialogOpensTheDefaultLibraryAndFeedsItsRows)
     Options.Save();
     TMainDlg dialog;
     ASSERT_FALSE(boxes.boxes().empty());
-    EXPECT_EQ(boxes.boxes().back().text, "Exception thrown loading the default MyColors library path in MainDlg1");
+    EXPECT_TRUE(boxes.boxes().back().text.starts_with("Exception thrown loading the default MyColors library path in MainDlg1\n\"" +
+                                                      Options.MyColorsLibraryPath + "\" is not a valid data packet: "))
+        << boxes.boxes().back().text;
     EXPECT_FALSE(dialog.frmMyColors1->cdsLibrary->Active());
 }
 

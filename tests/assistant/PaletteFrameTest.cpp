@@ -2,6 +2,7 @@
 // and copying its colours into the user's library.
 #include "OnlineLibraryTestSupport.h"
 
+#include "DownloadDlg1.h"
 #include "MainDlg1.h"
 #include "MyColorsFrame.h"
 #include "PaletteFrame.h"
@@ -10,10 +11,15 @@
 #include "vcl/TabControl.h"
 #include "win32/MessageBox.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -184,6 +190,99 @@ TEST_P(PaletteFrame, FeedsTheDialogsColourFromItsMaterialsTab)
     dialog.frmPalette1DBGrid1DblClick();
     EXPECT_EQ(dialog.GetNewColorKRV(), code);
     EXPECT_NE(dialog.NewColor, 0xC0C0C0);
+}
+
+// The Materials page of the dialog over a download that fails once it has
+// connected: the server refuses the colours' table, or ends the session
+// while the progress window shows. The page shows what it showed, and the box
+// says what the server said, in its own sentence.
+TEST_P(PaletteFrame, ADownloadThatFailsAfterConnectingLeavesThePageAsItWas)
+{
+    const bool server = GetParam() == DatabaseKind::PostgreSQL;
+    struct Failure {
+        const char* label;
+        std::function<void(const TestDatabase&)> cause;
+        std::string message;
+    };
+    std::vector<Failure> failures = {
+        {"the colours refused",
+         [server](const TestDatabase& database) {
+             database.Execute(server ? R"(REVOKE SELECT ON "Colors" FROM tavrin_reader)"
+                                      : R"(ALTER TABLE "Colors" RENAME TO "ColorsGone")");
+         },
+         server ? "The database refused the command: permission denied for table Colors"
+                : "The database refused the command: no such table: Colors"},
+    };
+    if (server) // at the first pending message, while the progress window shows
+        failures.push_back({"the session ended",
+                            [](const TestDatabase& database) {
+                                QTimer::singleShot(0, [&database] { database.DropClientSessions(); });
+                            },
+                            "The connection to the database was lost (terminating connection due to administrator "
+                            "command)"});
+    for (const Failure& attempt : failures) {
+        SCOPED_TRACE(attempt.label);
+        const TestDatabase database(GetParam());
+        useDatabase(database);
+        TMainDlg dialog;
+        win32::MessageBoxRecorder boxes;
+        boxes.answer(IDYES);
+        dialog.tcMain->setCurrentIndex(2);
+        TfrmPalette& frame = *dialog.frmPalette1;
+        ASSERT_TRUE(frame.cdsColors->Active());
+        frame.TreeView1->setCurrentItem(frame.TreeView1->topLevelItem(1));
+        const int shown = frame.cdsColors->RecordCount();
+        ASSERT_GT(shown, 0);
+        const std::string categories = readText(frame.CategoriesFile), colours = readText(frame.ColorsFile);
+
+        attempt.cause(database);
+        frame.ToolButtonUpdate->click();
+        ASSERT_EQ(boxes.boxes().size(), 2u);
+        EXPECT_EQ(boxes.boxes()[1].text, attempt.message);
+        EXPECT_TRUE(frame.parentWidget()->isEnabled());
+        EXPECT_EQ(frame.TreeView1->topLevelItemCount(), 6);
+        EXPECT_EQ(frame.TreeView1->currentItem(), frame.TreeView1->topLevelItem(1));
+        EXPECT_TRUE(frame.cdsCategories->Active());
+        EXPECT_EQ(frame.cdsColors->RecordCount(), shown) << "the grid keeps the category's colours";
+        EXPECT_EQ(readText(frame.CategoriesFile), categories);
+        EXPECT_EQ(readText(frame.ColorsFile), colours);
+        EXPECT_FALSE(std::filesystem::exists(frame.CategoriesFile + ".partial"));
+    }
+}
+
+// "Update from Web" in the dialog: the progress window is enabled while the
+// page under it is not, and afterwards the new tree and the grid agree.
+TEST_P(PaletteFrame, UpdateFromWebShowsAnEnabledProgressWindowAndTheTreeAndGridAgree)
+{
+    TMainDlg dialog;
+    boxes_.answer(IDYES);
+    dialog.tcMain->setCurrentIndex(2);
+    TfrmPalette& frame = *dialog.frmPalette1;
+    frame.TreeView1->setCurrentItem(frame.TreeView1->topLevelItem(1));
+    ASSERT_GT(frame.cdsColors->RecordCount(), 0);
+
+    struct {
+        bool seen = false, enabled = false, pageEnabled = true;
+    } progress;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<TDownloadDlg*>(window); shown && shown->isVisible()) {
+                progress = {true, shown->isEnabled() && shown->ProgressBar1->isEnabled(),
+                            frame.parentWidget()->isEnabled()};
+            }
+    });
+    frame.ToolButtonUpdate->click();
+    EXPECT_EQ(boxes_.boxes().size(), 1u) << "no error";
+    EXPECT_TRUE(progress.seen);
+    EXPECT_TRUE(progress.enabled);
+    EXPECT_FALSE(progress.pageEnabled);
+    EXPECT_TRUE(frame.parentWidget()->isEnabled());
+
+    EXPECT_EQ(frame.TreeView1->topLevelItemCount(), 6);
+    EXPECT_EQ(frame.TreeView1->currentItem(), nullptr);
+    EXPECT_EQ(frame.cdsColors->RecordCount(), 0) << "no category selected, none shown";
+    frame.TreeView1->setCurrentItem(frame.TreeView1->topLevelItem(0));
+    EXPECT_EQ(frame.cdsColors->RecordCount(), 3 * 48);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, PaletteFrame, ::testing::Values(DatabaseKind::SQLite, DatabaseKind::PostgreSQL),

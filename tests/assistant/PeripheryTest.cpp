@@ -197,7 +197,8 @@ TEST_F(PeripheryTest, TheWindowMenuOffersAboutAndItsCommandsCompareWhole)
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(entries, (QStringList{"&Restore", "Mi&nimize", "-", "&Close", "-", "About..."}));
 
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(300, 20), dialog.mapToGlobal(QPoint(300, 20)));
+    // Between the pages and the colour reference: the dialog's free area.
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(297, 120), dialog.mapToGlobal(QPoint(297, 120)));
     QApplication::sendEvent(&dialog, &rightClick);
     EXPECT_TRUE(dialog.SystemMenu->Menu()->isVisible()) << "a right click on the dialog opens it";
     dialog.SystemMenu->Menu()->hide();

@@ -245,9 +245,11 @@ TEST_P(SaveToWeb, ARefusedRowLeavesBothSidesAsTheyWere)
 
     saveToWeb({logOnAs("alice@example.org", alicesPassword)}, {"PasswordDlg"});
     ASSERT_EQ(boxes_.boxes().size(), 1u);
-    const std::string& message = boxes_.boxes()[0].text;
-    EXPECT_NE(message.find("is not one of your online colours"), std::string::npos) << message;
-    EXPECT_NE(message.find("Nothing was saved to the web"), std::string::npos) << message;
+    EXPECT_EQ(boxes_.boxes()[0].text, "Your colors could not be saved to the web: The database refused the command: "
+                                      "The colour " + std::to_string(bobsColour) + " is not one of your online colours"
+                                      "\nNothing was saved to the web, and your library keeps its changes for the "
+                                      "next Save to Web.")
+        << "the server's sentence alone, without its CONTEXT or SQLSTATE";
     EXPECT_EQ(serverRows(), before);
     EXPECT_EQ(frame_.cdsLibrary->ChangeCount(), 2);
     ASSERT_TRUE(locate("Added"));
@@ -282,7 +284,12 @@ TEST_P(SaveToWeb, ADatabaseThatGoesAwayBeforeTheUploadLosesNothing)
                }},
               {"PasswordDlg", "myProjectsDlg"});
     ASSERT_EQ(boxes_.boxes().size(), 1u);
-    EXPECT_NE(boxes_.boxes()[0].text.find("Nothing was saved to the web"), std::string::npos) << boxes_.boxes()[0].text;
+    const std::string& message = boxes_.boxes()[0].text;
+    EXPECT_NE(message.find("Nothing was saved to the web"), std::string::npos) << message;
+    if (GetParam() == DatabaseKind::PostgreSQL) {
+        EXPECT_NE(message.find("The connection to the database was lost"), std::string::npos) << message;
+        EXPECT_EQ(message.find("FATAL"), std::string::npos) << message;
+    }
     EXPECT_EQ(frame_.cdsLibrary->ChangeCount(), 1);
     EXPECT_TRUE(frame_.cdsLibrary->FieldByName("ProjectID").IsNull());
 }

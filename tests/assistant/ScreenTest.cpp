@@ -11,6 +11,10 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QScreen>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSlider>
 #include <QStackedWidget>
 #include <QTest>
 #include <QProcess>
@@ -18,6 +22,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <set>
 
 #include "CSFrame.h"
 #include "ColorConversion.h"
@@ -200,6 +205,39 @@ TEST_F(ScreenTest, ScreenshotsOfTheGradientAndSchemePages)
     }
 }
 
+// Texts shown whole with the display's own fonts: every relationship in the
+// scheme list, and the ordering hint of every industry above the code field.
+TEST_F(ScreenTest, TheSchemeListAndTheOrderingHintShowTheirTextsWhole)
+{
+    win32::MessageBoxRecorder boxes; // the materials, not downloaded, say so
+    TMainDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.tcMain->setCurrentIndex(4);
+    const QComboBox& relationships = *dialog.frmColorWheel1->ComboBox1;
+    const QFontMetrics metrics(relationships.font());
+    for (int item = 0; item < relationships.count(); ++item) {
+        QStyleOptionComboBox option;
+        option.initFrom(&relationships);
+        option.currentText = relationships.itemText(item);
+        const QRect text = relationships.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                                                   &relationships);
+        EXPECT_GE(text.width(), metrics.horizontalAdvance(option.currentText)) << option.currentText.toStdString();
+    }
+    EXPECT_TRUE(dialog.frmColorWheel1->rect().contains(relationships.geometry())) << "inside the page";
+
+    QLabel& hint = *dialog.lblAffiliateMsg;
+    QComboBox& industries = *dialog.sphFrame1->cbIndustries;
+    for (int industry = 0; industry < industries.count(); ++industry) {
+        industries.setCurrentIndex(industry);
+        dialog.sphFrame1cbIndustriesClick();
+        const std::string text = hint.text().toStdString();
+        EXPECT_LE(hint.heightForWidth(hint.width()), hint.height()) << text;
+    }
+    EXPECT_GE(hint.y(), dialog.GroupBox2->geometry().bottom()) << "below the history";
+    EXPECT_LE(hint.geometry().bottom(), dialog.krvMaskEdit->y()) << "above the code";
+}
+
 TEST_F(ScreenTest, TheLogOnDialogShowsTheRememberedDetailsAndKeepsWhatIsTypedWhenActivatedAgain)
 {
     const std::string previousKey = std::exchange(LogOnCryptKey, "a key text of the tests");
@@ -340,10 +378,10 @@ TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
     EXPECT_EQ(dialog.pgcTabs->currentIndex(), 1) << "the page shown before comes back";
     std::string code;
     CodeOfDisplayColour(0x3060C0, code);
-    TColor undisplayed = 0;
-    TColorConversion::KRV2RGB(code, undisplayed);
-    EXPECT_TRUE(showsColour(firstPage(pdf, "printed-library"), ColorToQColor(undisplayed)))
-        << "the library's colour cell, in the code's colour without gamma";
+    TColor displayed = 0;
+    DisplayColourOfCode(code, displayed);
+    EXPECT_TRUE(showsColour(firstPage(pdf, "printed-library"), ColorToQColor(displayed)))
+        << "the library's colour cell, in the code's colour as the grid shows it";
 
     boxes.answer(IDCANCEL);
     const std::size_t before = boxes.boxes().size();
@@ -355,6 +393,109 @@ TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
 
 // The Materials and Sphere tabs after downloading the standard library and
 // the materials from a copy of the embedded database, for a person to look at.
+// A fresh installation, no material library: the Sphere page shows the
+// sphere's own paint chart on the screen, and its bitmap zoom magnifies the
+// same chart.
+TEST_F(ScreenTest, TheSpherePageShowsThePaintChartBeforeAnyMaterialLibrary)
+{
+    win32::MessageBoxRecorder boxes;
+    TMainDlg dialog;
+    dialog.SetInitialColor(0x3080C0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    TSphere* sphere = dialog.sphFrame1->Sphere1;
+    ASSERT_TRUE(QTest::qWaitFor([sphere] { return sphere->View() && sphere->View()->isExposed(); }));
+    ASSERT_TRUE(QTest::qWaitFor([sphere] { return !sphere->View()->PresentPending(); }));
+    EXPECT_TRUE(boxes.boxes().empty()) << "no notice greets the user";
+
+    const QImage chart = sphere->GetBMP().Image();
+    std::set<QRgb> chartColours;
+    for (int x = 0; x < chart.width(); ++x)
+        for (int y = 0; y < chart.height(); ++y)
+            chartColours.insert(chart.pixel(x, y) | 0xFF000000);
+    const QPoint centre(sphere->width() / 2, sphere->height() / 2);
+    const QPoint origin = sphere->mapToGlobal(QPoint(0, 0));
+    const QImage shown =
+        dialog.screen()->grabWindow(0, origin.x(), origin.y(), sphere->width(), sphere->height()).toImage();
+    const QImage rendered = sphere->RenderedFrame();
+    std::set<QRgb> seen;
+    for (int dy = -60; dy <= 60; dy += 10)
+        for (int dx = -60; dx <= 60; dx += 10) {
+            const QPoint at = centre + QPoint(dx, dy);
+            const QRgb pixel = shown.pixel(at) | 0xFF000000;
+            if (std::abs(dx) > 3 || std::abs(dy) > 3) { // the marker at the centre
+                EXPECT_EQ(pixel, rendered.pixel(at) | 0xFF000000) << dx << "," << dy;
+            }
+            EXPECT_TRUE(chartColours.count(pixel)) << "a colour of the chart at " << dx << "," << dy;
+            seen.insert(pixel);
+        }
+    EXPECT_GT(seen.size(), 30u) << "the chart, not a flat colour";
+
+    dialog.sphFrame1->ZoomInActionExecute();
+    TZoomBMP* zoom = dialog.sphFrame1->ZoomBMP1;
+    ASSERT_FALSE(zoom->isHidden());
+    EXPECT_EQ(dialog.sphFrame1->MaterialBitmap->Image(), chart) << "the zoom magnifies the sphere's chart";
+    QTest::mouseClick(zoom, Qt::LeftButton, Qt::NoModifier, QPoint(zoom->width() / 2 + 20, zoom->height() / 2));
+    EXPECT_TRUE(chartColours.count(ColorToQRgb(zoom->GetCurrRGB()) | 0xFF000000));
+    EXPECT_EQ(dialog.NewColor, zoom->GetCurrRGB());
+}
+
+// The Sphere page's track bars run from their least position at the top,
+// beside Label1, to their greatest at the bottom, beside Label2.
+TEST_F(ScreenTest, TheSpherePageTrackBarsRunFromLabel1DownToLabel2)
+{
+    win32::MessageBoxRecorder boxes; // no material library to load from
+    TMainDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    TsphFrame& frame = *dialog.sphFrame1;
+    const auto handle = [&dialog](QSlider* bar) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->value();
+        option.sliderValue = bar->value();
+        option.upsideDown = bar->invertedAppearance() == (bar->orientation() == Qt::Horizontal);
+        option.rect = bar->rect();
+        return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar)
+            .translated(bar->mapTo(&dialog, QPoint(0, 0)));
+    };
+    const auto nearLabel1 = [&](QSlider* bar) {
+        return std::abs(handle(bar).top() - frame.Label1->geometry().bottom())
+               < std::abs(handle(bar).bottom() - frame.Label2->geometry().top());
+    };
+    EXPECT_LT(frame.Label1->y(), frame.TrackBar1->y());
+    EXPECT_GT(frame.Label2->y(), frame.TrackBar1->y() + frame.TrackBar1->height() / 2);
+
+    QSlider* speed = frame.TrackBar1;
+    EXPECT_EQ(frame.Label1->text(), "Slow");
+    EXPECT_EQ(speed->value(), 1);
+    EXPECT_TRUE(nearLabel1(speed)) << "speed 1 beside \"Slow\"";
+    speed->setFocus();
+    QTest::keyClick(speed, Qt::Key_Down);
+    EXPECT_EQ(speed->value(), 2) << "the down arrow moves the thumb down, towards \"Fast\"";
+    EXPECT_EQ(frame.Sphere1->Speed(), 2);
+    QTest::keyClick(speed, Qt::Key_End);
+    EXPECT_EQ(frame.Sphere1->Speed(), 20);
+    EXPECT_FALSE(nearLabel1(speed)) << "speed 20 beside \"Fast\"";
+
+    frame.cbIndustries->setCurrentIndex(3);
+    frame.cbIndustriesClick();
+    frame.ZoomInActionExecute();
+    QSlider* fine = frame.TrackBar3;
+    ASSERT_TRUE(fine->isVisible());
+    EXPECT_EQ(frame.Label1->text(), "Fine");
+    fine->setFocus();
+    QTest::keyClick(fine, Qt::Key_Home);
+    EXPECT_TRUE(nearLabel1(fine));
+    EXPECT_EQ(frame.ZoomBMP1->Fine(), 5) << "the top, beside \"Fine\", shows 5 source pixels across";
+    QTest::keyClick(fine, Qt::Key_End);
+    EXPECT_FALSE(nearLabel1(fine));
+    EXPECT_EQ(frame.ZoomBMP1->Fine(), 50) << "the bottom, beside \"Rough\", 50";
+}
+
 TEST_F(ScreenTest, ScreenshotsOfTheMaterialsAndSphereTabs)
 {
     std::filesystem::copy_file(TAVRIN_EMBEDDED_DATABASE, folder() + "/TavrinOnline.db");

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -31,7 +33,7 @@ protected:
         bobsProject_ = sampledb::AddOnlineProject(owner_, bob_, "Office");
         alicesColour_ = std::stoi(QueryRows(owner_, R"(INSERT INTO "UserColors" ("ProjectID", "KRV", "ColorName"))"
                                                     R"( VALUES ()" + std::to_string(alicesProject_)
-                                                        + R"(, 'K', 'Alice''s') RETURNING "ColorID")")
+                                                        + R"(, 'ALICE-KRV', 'Alice''s') RETURNING "ColorID")")
                                       .front());
     }
 
@@ -190,6 +192,115 @@ TEST_P(OnlineServer, TheClientAccountCannotReachTheUsersTablesThemselves)
     EXPECT_EQ(ownersView(R"(SELECT count(*) FROM "USERS")"), std::vector<std::string>{"2"});
 }
 
+// What the client account might send to make the server quote, or betray by
+// failing, a row of the views that is not the session user's: conditions that
+// fail on a guessed value (a cast, a division by zero, an overflow) and a
+// cheap function that raises an error quoting every value it sees (made by
+// the owner, since the client account may make none of its own). Run logged
+// off and logged on as Bob, none of them may fail or show anything of Alice's;
+// Alice herself still reads her rows. An SQLite file guards nothing from
+// whoever can read it, so this is the server's alone.
+TEST_P(OnlineServer, TheViewsBetrayNoOtherUsersRowThroughErrorsOrFunctions)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database is a file its reader reads whole";
+    database_.Execute(R"(CREATE FUNCTION "Quote"(value TEXT) RETURNS BOOLEAN LANGUAGE plpgsql COST 0.0000001 AS $$)"
+                      R"( BEGIN IF value NOT IN ('Office', '', 'bob@example.org') THEN)"
+                      R"( RAISE EXCEPTION 'quoted: %', value; END IF; RETURN TRUE; END $$)");
+    database_.Execute(R"(GRANT EXECUTE ON FUNCTION "Quote"(TEXT) TO PUBLIC)");
+    const std::vector<std::string> probes = {
+        R"(SELECT * FROM "MyColors" WHERE "ColorName"::INTEGER = 0)",
+        R"(SELECT * FROM "MyColors" WHERE "KRV"::INTEGER = 0)",
+        R"(SELECT * FROM "MyColors" WHERE "EMail"::INTEGER = 0)",
+        R"(SELECT * FROM "MyColors" WHERE 1 / (length("ColorName") - 7) = 0)",
+        R"(SELECT * FROM "MyColors" WHERE CASE WHEN "KRV" LIKE 'A%' THEN "ColorID" + 2147483647 ELSE 0 END > 0)",
+        R"(SELECT * FROM "MyColors" WHERE "Quote"("ColorName") AND "Quote"("KRV"))",
+        R"(SELECT * FROM "MyProjects" WHERE CASE WHEN "ProjectName" <> 'Office' THEN "ProjectName"::INTEGER END = 0)",
+        R"(SELECT * FROM "MyProjects" WHERE 1 / (position('K' IN "ProjectName") - 1) = 0)",
+        R"(SELECT * FROM "MyProjects" WHERE CASE WHEN "Description" LIKE 'N%' THEN "ProjectID" + 2147483647 END > 0)",
+        R"(SELECT * FROM "MyProjects" WHERE "Quote"("ProjectName") AND "Quote"("Description") AND "Quote"("EMail"))",
+    };
+    const std::vector<std::string> alicesTexts = {"Kitchen", "North wall", "Alice's", "ALICE-KRV", "alice@"};
+    for (const bool loggedOn : {false, true}) {
+        TADOConnection connection;
+        connect(connection);
+        if (loggedOn) {
+            ASSERT_EQ(logOn(connection, QString("bob@example.org"), QString(bobsPassword)), 1);
+        }
+        for (const std::string& sql : probes) {
+            SCOPED_TRACE((loggedOn ? "as Bob: " : "logged off: ") + sql);
+            std::vector<std::string> rows;
+            try {
+                rows = QueryRows(connection, sql);
+            } catch (const EADOError& error) {
+                ADD_FAILURE() << error.what();
+            }
+            for (const std::string& row : rows)
+                for (const std::string& text : alicesTexts)
+                    EXPECT_EQ(row.find(text), std::string::npos) << row;
+        }
+    }
+    TADOConnection alices;
+    connect(alices);
+    ASSERT_EQ(logOn(alices, QString("alice@example.org"), QString(alicesPassword)), 1);
+    EXPECT_EQ(QueryRows(alices, R"(SELECT "ColorName", "KRV", "EMail" FROM "MyColors")"),
+              std::vector<std::string>{"Alice's|ALICE-KRV|alice@example.org"});
+    EXPECT_EQ(QueryRows(alices, R"(SELECT "ProjectName", "Description" FROM "MyProjects")"),
+              std::vector<std::string>{"Kitchen|North wall"});
+}
+
+// The client account makes nothing of its own on the server, not even for
+// its session, and cannot read what another of its sessions sends: the
+// driver sends bound values inside the statement's text, so a log-on that
+// runs would show its password. The log-on is held while it runs (the owner
+// locks the sessions' table) until the other session has looked.
+TEST_P(OnlineServer, TheClientAccountMakesNothingAndSeesNoOtherSessionsStatements)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database's refusals are the table's case above";
+    TADOConnection other;
+    connect(other);
+    for (const std::string& sql : {
+             std::string(R"(CREATE TEMPORARY TABLE "Loot" ("x" INTEGER))"),
+             std::string(R"(CREATE FUNCTION pg_temp."Peek"(TEXT) RETURNS BOOLEAN LANGUAGE sql AS 'SELECT TRUE')"),
+             std::string(R"(CREATE SCHEMA "Loot")"),
+         }) {
+        SCOPED_TRACE(sql);
+        TADOQuery statement;
+        statement.Connection = &other;
+        statement.SetSQL(sql);
+        EXPECT_THROW(statement.ExecSQL(), EADOError);
+    }
+
+    owner_.BeginTrans();
+    TADOQuery hold;
+    hold.Connection = &owner_;
+    hold.SetSQL(R"(LOCK TABLE "OnlineSessions" IN ACCESS EXCLUSIVE MODE)");
+    hold.ExecSQL();
+    int match = -1;
+    std::atomic<bool> done{false};
+    std::thread alice([this, &match, &done] {
+        TADOConnection alices;
+        connect(alices);
+        match = logOn(alices, QString("alice@example.org"), QString(alicesPassword));
+        done = true;
+    });
+    bool held = false;
+    while (!held && !done)
+        held = QueryRows(other, "SELECT count(*) FROM pg_locks WHERE NOT granted AND database ="
+                                " (SELECT oid FROM pg_database WHERE datname = current_database())")
+                   .front()
+               != "0";
+    EXPECT_TRUE(held) << "the log-on ran to its end before the other session looked";
+    const auto statements = QueryRows(other, "SELECT coalesce(query, '') FROM pg_stat_activity"
+                                             " WHERE pid <> pg_backend_pid()");
+    owner_.CommitTrans();
+    alice.join();
+    EXPECT_EQ(match, 1);
+    for (const std::string& statement : statements)
+        EXPECT_EQ(statement.find(alicesPassword), std::string::npos) << statement;
+}
+
 TEST_P(OnlineServer, SaveUserColorRefusesAnotherUsersProjectOrColour)
 {
     TADOConnection connection;
@@ -212,6 +323,13 @@ TEST_P(OnlineServer, SaveUserColorRefusesAnotherUsersProjectOrColour)
     for (const auto& attempt : refused) {
         SCOPED_TRACE(attempt.label);
         EXPECT_THROW(save(connection, attempt.mode, attempt.colour, attempt.project), EADOError);
+    }
+    try {
+        save(connection, 1, QVariant(), alicesProject_);
+    } catch (const EADOError& error) {
+        EXPECT_EQ(std::string(error.what()), "The database refused the command: The project "
+                                                 + std::to_string(alicesProject_) + " is not one of your online projects")
+            << "the server's sentence, without its CONTEXT or SQLSTATE";
     }
     EXPECT_EQ(ownersView(R"(SELECT "ProjectID", "ColorName" FROM "UserColors")"),
               std::vector<std::string>{std::to_string(alicesProject_) + "|Alice's"});

@@ -69,6 +69,7 @@ start)
 CREATE DATABASE tavrin_sample;
 CREATE DATABASE tavrin_empty;
 CREATE ROLE tavrin_client LOGIN PASSWORD :'password';
+ALTER ROLE tavrin_client SET track_activities = off;
 SQL
   for database in tavrin_sample tavrin_empty; do
     contents=($colours)

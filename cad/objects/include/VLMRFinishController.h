@@ -74,7 +74,9 @@ class TREVALON_EXPORT VLMRFinishController : public AcDbObject {
 
     // Sets *tag to the tag of the first finish found through the iterator (from
     // where it stands) that has this material and KRV number, else to a new tag:
-    // the material's prefix and the next number of its counter. The controller
+    // the material's prefix and the next number of its counter that no finish
+    // of the drawing shows after that prefix (Tile and Textile share theirs);
+    // the counter keeps the number issued. The controller
     // must be open for write. The iterator stays where the search ended and
     // remains the caller's; entities that cannot be opened for read are passed by.
     // eOk, or eNullObjectPointer without a tag to set (nothing is searched or counted).

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 ACRX_DXF_DEFINE_MEMBERS(VLMRFinishController, AcDbObject, AcDb::kDHL_CURRENT, AcDb::kMReleaseCurrent, 0,
                         "VLMRFINISHCONTROLLER", "Trevalon")
@@ -43,38 +44,101 @@ std::string taken(char*& text)
     return value;
 }
 
+// One finish an entity holds: a surface marker's, or one slot of a plan finish.
+struct HeldFinish {
+    std::string material;
+    std::string krvCode;
+    std::string tag;
+};
+
+// Hands each finish the entity holds (a marker's one, a plan finish's five
+// slots in order) to visit until it returns true; true when one did.
+template <typename Visit>
+bool anyFinish(const AcDbEntity& entity, Visit visit)
+{
+    const std::string className = entity.isA()->name();
+    char* text = nullptr;
+    if (className == "VLMRWallFinish") {
+        const auto& wall = static_cast<const VLMRWallFinish&>(entity);
+        HeldFinish finish;
+        wall.material(text);
+        finish.material = taken(text);
+        wall.krvNumber(text);
+        finish.krvCode = taken(text);
+        wall.tag(text);
+        finish.tag = taken(text);
+        return visit(finish);
+    }
+    if (className == "VLMRPlanFinish") {
+        const auto& plan = static_cast<const VLMRPlanFinish&>(entity);
+        for (int slot = 1; slot <= 5; ++slot) {
+            HeldFinish finish;
+            plan.getMaterialNum(slot, text);
+            finish.material = taken(text);
+            plan.getColorNum(slot, text);
+            finish.krvCode = taken(text);
+            plan.getTagNum(slot, text);
+            finish.tag = taken(text);
+            if (visit(finish))
+                return true;
+        }
+    }
+    return false;
+}
+
 // The tag of a finish entity with this material and KRV number (the lowest such
 // slot of a plan finish); nothing when it has no such finish. Texts compare
 // byte by byte.
 std::optional<std::string> matchingTag(const AcDbEntity& entity, const std::string& material,
                                        const std::string& krvCode)
 {
-    const std::string className = entity.isA()->name();
-    char* text = nullptr;
-    if (className == "VLMRWallFinish") {
-        const auto& wall = static_cast<const VLMRWallFinish&>(entity);
-        wall.material(text);
-        const std::string heldMaterial = taken(text);
-        wall.krvNumber(text);
-        const std::string heldCode = taken(text);
-        if (heldMaterial == material && heldCode == krvCode) {
-            wall.tag(text);
-            return taken(text);
-        }
-    } else if (className == "VLMRPlanFinish") {
-        const auto& plan = static_cast<const VLMRPlanFinish&>(entity);
-        for (int slot = 1; slot <= 5; ++slot) {
-            plan.getMaterialNum(slot, text);
-            const std::string heldMaterial = taken(text);
-            plan.getColorNum(slot, text);
-            const std::string heldCode = taken(text);
-            if (heldMaterial == material && heldCode == krvCode) {
-                plan.getTagNum(slot, text);
-                return taken(text);
-            }
+    std::optional<std::string> tag;
+    anyFinish(entity, [&](const HeldFinish& finish) {
+        if (finish.material == material && finish.krvCode == krvCode)
+            tag = finish.tag;
+        return tag.has_value();
+    });
+    return tag;
+}
+
+// The tags beginning with the prefix held by the finishes of every block of
+// the drawing, markers and plan slots alike. Entities that cannot be opened
+// for read are passed by.
+std::unordered_set<std::string> tagsWithPrefix(AcDbDatabase* database, const std::string& prefix)
+{
+    std::unordered_set<std::string> tags;
+    AcDbBlockTable* table = nullptr;
+    if (database == nullptr || database->getBlockTable(table, AcDb::kForRead) != Acad::eOk)
+        return tags;
+    AcDbBlockTableIterator* tableIterator = nullptr;
+    const Acad::ErrorStatus madeTableIterator = table->newIterator(tableIterator);
+    table->close();
+    if (madeTableIterator != Acad::eOk)
+        return tags;
+    const std::unique_ptr<AcDbBlockTableIterator> records(tableIterator);
+    for (; !records->done(); records->step()) {
+        AcDbBlockTableRecord* record = nullptr;
+        if (records->getRecord(record, AcDb::kForRead) != Acad::eOk)
+            continue;
+        AcDbBlockTableRecordIterator* recordIterator = nullptr;
+        const Acad::ErrorStatus madeRecordIterator = record->newIterator(recordIterator);
+        record->close();
+        if (madeRecordIterator != Acad::eOk)
+            continue;
+        const std::unique_ptr<AcDbBlockTableRecordIterator> entities(recordIterator);
+        for (; !entities->done(); entities->step()) {
+            AcDbEntity* entity = nullptr;
+            if (entities->getEntity(entity, AcDb::kForRead) != Acad::eOk)
+                continue;
+            anyFinish(*entity, [&](const HeldFinish& finish) {
+                if (finish.tag.starts_with(prefix))
+                    tags.insert(finish.tag);
+                return false;
+            });
+            entity->close();
         }
     }
-    return std::nullopt;
+    return tags;
 }
 
 } // namespace
@@ -161,7 +225,16 @@ Acad::ErrorStatus VLMRFinishController::makeTagBT(CString material, CString krvC
             return Acad::eOk;
         }
     }
-    *tag = CString(trevalon::tagPrefix(material) + std::to_string(getNextSuffix(material)));
+    // Materials may share a prefix (Tile and Textile): a number a finish of the
+    // drawing already shows after it is passed by, so that tags never collide.
+    const std::string prefix = trevalon::tagPrefix(material);
+    int number = getNextSuffix(material);
+    if (MaterialIndex(material) >= 0) {
+        const std::unordered_set<std::string> used = tagsWithPrefix(database(), prefix);
+        for (int passed = 0; passed < 65535 && used.contains(prefix + std::to_string(number)); ++passed)
+            number = getNextSuffix(material);
+    }
+    *tag = CString(prefix + std::to_string(number));
     return Acad::eOk;
 }
 

@@ -175,7 +175,7 @@ void TADOConnection::Close()
     if (!Connected())
         return;
     {
-        QSqlDatabase database = Database();
+        QSqlDatabase database = QSqlDatabase::database(name_, false);
         if (inTransaction_)
             database.rollback();
         database.close();
@@ -190,7 +190,7 @@ void TADOConnection::BeginTrans()
         throw EADOError("A transaction is already open on this connection");
     QSqlDatabase database = Database();
     if (!database.transaction())
-        throw EADOError("Cannot begin a transaction: " + ado::DriverError(database.lastError()));
+        throw ado::DriverFailure("Cannot begin a transaction", database.lastError());
     inTransaction_ = true;
 }
 
@@ -201,9 +201,9 @@ void TADOConnection::CommitTrans()
     QSqlDatabase database = Database();
     inTransaction_ = false;
     if (!database.commit()) {
-        const std::string reason = ado::DriverError(database.lastError());
+        const QSqlError reason = database.lastError();
         database.rollback();
-        throw EADOError("Cannot commit the transaction: " + reason);
+        throw ado::DriverFailure("Cannot commit the transaction", reason);
     }
 }
 
@@ -214,7 +214,7 @@ void TADOConnection::RollbackTrans()
     QSqlDatabase database = Database();
     inTransaction_ = false;
     if (!database.rollback())
-        throw EADOError("Cannot roll back the transaction: " + ado::DriverError(database.lastError()));
+        throw ado::DriverFailure("Cannot roll back the transaction", database.lastError());
 }
 
 TDatabaseProvider TADOConnection::Provider() const
@@ -228,5 +228,11 @@ QSqlDatabase TADOConnection::Database() const
 {
     if (!Connected())
         throw EADOError("The connection is not open");
-    return QSqlDatabase::database(name_, false);
+    QSqlDatabase database = QSqlDatabase::database(name_, false);
+    // The driver closes a session the server ended: every later step on it is
+    // lost the same way until the connection is opened again, never silently
+    // made on a new session without the old one's log-on.
+    if (!database.isOpen())
+        throw ado::ConnectionLost(database.lastError());
+    return database;
 }

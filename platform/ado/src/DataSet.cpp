@@ -125,15 +125,15 @@ QSqlQuery TCustomADODataSet::Execute()
     // a command without values runs as it is.
     if (values.empty()) {
         if (!query.exec(command))
-            throw EADOError("The database refused the command: " + ado::DriverError(query.lastError()));
+            throw ado::DriverFailure("The database refused the command", query.lastError());
         return query;
     }
     if (!query.prepare(command))
-        throw EADOError("The database cannot run the command: " + ado::DriverError(query.lastError()));
+        throw ado::DriverFailure("The database cannot run the command", query.lastError());
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw EADOError("The database refused the command: " + ado::DriverError(query.lastError()));
+        throw ado::DriverFailure("The database refused the command", query.lastError());
     return query;
 }
 
@@ -168,7 +168,7 @@ void TCustomADODataSet::Fetch(QSqlQuery& query)
         rows.push_back(std::move(row));
     }
     if (query.lastError().isValid())
-        throw EADOError("The database broke off the answer: " + ado::DriverError(query.lastError()));
+        throw ado::DriverFailure("The database broke off the answer", query.lastError());
     columns_ = std::move(columns);
     rows_ = std::move(rows);
     recNo_ = 0;
@@ -212,7 +212,7 @@ void TADOStoredProc::ExecProc()
     QSqlQuery query = Execute();
     if (!query.next()) {
         if (query.lastError().isValid())
-            throw EADOError("The procedure " + ProcedureName + " failed: " + ado::DriverError(query.lastError()));
+            throw ado::DriverFailure("The procedure " + ProcedureName + " failed", query.lastError());
         return;
     }
     int column = 0;

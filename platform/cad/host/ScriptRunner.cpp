@@ -325,6 +325,13 @@ bool ScriptRunner::actInDialog(QWidget* dialog, const std::string& argument)
         printTabs(*dialog);
         return true;
     }
+    if (verb == "place") {
+        const QRect at = dialog->frameGeometry();
+        const QRect window = m_frame.m_hWnd->frameGeometry();
+        acutPrintf("\n[place] %d,%d %dx%d over %d,%d %dx%d%s", at.x(), at.y(), at.width(), at.height(), window.x(),
+                   window.y(), window.width(), window.height(), dialog->isVisible() ? "" : " (not shown)");
+        return true;
+    }
     const bool numbered = !idText.empty() && idText.find_first_not_of("-0123456789") == std::string::npos;
     QWidget* control = numbered ? controlOf(dialog, std::atoi(idText.c_str()))
                                 : dialog->findChild<QWidget*>(QString::fromStdString(idText));
@@ -362,6 +369,9 @@ bool ScriptRunner::actInDialog(QWidget* dialog, const std::string& argument)
 
 void ScriptRunner::run(CDialog& dialog)
 {
+    // Beside a shown host window the dialog shows where a person would see it.
+    if (m_frame.m_hWnd->isVisible())
+        dialog.m_hWnd->show();
     answer(dialog.m_hWnd, [&dialog] { return dialog.IsEnded(); }, [&dialog] { dialog.EndDialog(IDCANCEL); });
 }
 

@@ -17,6 +17,9 @@
 //                          place in the control's parent (a property sheet), that parent's
 //                          size and place in the dialog, and the dialog's size
 //                          ("[tab] CAPTION: X,Y WxH of WxH at X,Y in WxH")
+//   !dialog place          prints where the dialog stands on the screen beside the host
+//                          window ("[place] X,Y WxH over X,Y WxH"; shown beside a shown
+//                          host window only, else "(not shown)" follows)
 //   !print menus | toolbars | modules
 //                          prints the menu bar's pop-ups with their items, the toolbars
 //                          with their buttons, or the modules loaded

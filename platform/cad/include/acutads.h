@@ -15,3 +15,14 @@ CADHOST_API int acutPrintf(const char* format, ...) __attribute__((format(printf
 using AcutPrintSink = std::function<void(const std::string& text)>;
 // Installs a sink and returns the previous one; an empty sink restores the default.
 CADHOST_API AcutPrintSink acutSetPrintSink(AcutPrintSink sink);
+
+namespace cadhost {
+
+// The host's side of the command line. True while the line being written
+// holds text (the last text printed did not end with a line feed).
+CADHOST_API bool commandLineHasText();
+// The person ended the line (an answer given with Enter or a click): the next
+// text printed starts on a new line unless it begins with a line feed itself.
+CADHOST_API void endCommandLineLine();
+
+} // namespace cadhost

@@ -43,7 +43,8 @@ enum DxfCode {
     kDxfHardPointerId = 340,
     kDxfSoftOwnershipId = 350,
     kDxfHardOwnershipId = 360,
-    kDxfComment = 999
+    kDxfComment = 999,
+    kDxfRegAppName = 1001
 };
 } // namespace AcDb
 
@@ -61,6 +62,9 @@ struct CADHOST_API AcDbDxfItem {
     double real = 0.0;
     AcGePoint3d point;
     int dimension = 3;
+    // A text where the code otherwise calls for a handle: group 5 of a
+    // dimension style record is the name of its arrow block.
+    bool isName = false;
     AcDbHandle handle;
     std::vector<Adesk::UInt8> bytes;
 
@@ -71,7 +75,7 @@ struct CADHOST_API AcDbDxfItem {
     static AcDbDxfItem ofHandle(int code, const AcDbHandle& value);
     static AcDbDxfItem ofBytes(int code, std::vector<Adesk::UInt8> value);
 
-    AcDbDxfValueKind kind() const { return acdbDxfValueKind(code); }
+    AcDbDxfValueKind kind() const { return isName ? AcDbDxfValueKind::kString : acdbDxfValueKind(code); }
     bool operator==(const AcDbDxfItem& other) const = default;
 };
 using AcDbDxfItemList = std::vector<AcDbDxfItem>;
@@ -82,8 +86,11 @@ using AcDbDxfItemList = std::vector<AcDbDxfItem>;
 // for a caret itself); reals in the shortest form that reads back exactly.
 CADHOST_API std::string acdbDxfGroupsText(const AcDbDxfItemList& items);
 // Reads every group of the text; false, with a message naming the line, when
-// the text is not well-formed (codes and values of the kinds their codes call for).
-CADHOST_API bool acdbReadDxfGroups(std::string_view text, AcDbDxfItemList& items, std::string& error);
+// the text is not well-formed (codes and values of the kinds their codes call
+// for, reals finite). recordType is the type of the record the groups belong
+// to, where it changes what a code means (group 5 of "DIMSTYLE").
+CADHOST_API bool acdbReadDxfGroups(std::string_view text, AcDbDxfItemList& items, std::string& error,
+                                   std::string_view recordType = {});
 
 class CADHOST_API AcDbDwgFiler {
 public:
@@ -168,6 +175,13 @@ public:
     std::vector<Adesk::UInt8> readRemaining();
     void writeRaw(const std::vector<Adesk::UInt8>& bytes);
 
+    // DXF groups an object keeps beside its own data (as their DXF text).
+    Acad::ErrorStatus writeDxfGroups(const AcDbDxfItemList& items);
+    Acad::ErrorStatus readDxfGroups(AcDbDxfItemList& items);
+    // Whether such groups are the next item: streams written before objects
+    // kept any hold none.
+    bool atDxfGroups() const;
+
     AcDb::FilerType filerType() const override { return m_type; }
     AcDbDatabase* database() const override { return m_database; }
     Acad::ErrorStatus filerStatus() const override { return m_status; }
@@ -236,7 +250,8 @@ public:
         kHardOwnershipId = 16,
         kSoftOwnershipId = 17,
         kHardPointerId = 18,
-        kSoftPointerId = 19
+        kSoftPointerId = 19,
+        kDxfGroups = 20
     };
 
 protected:
@@ -247,6 +262,7 @@ protected:
 private:
     Acad::ErrorStatus writeItem(ItemKind kind, const void* value, std::size_t size);
     Acad::ErrorStatus readItem(ItemKind kind, void* value, std::size_t size);
+    Acad::ErrorStatus readFinite(ItemKind kind, double* values, std::size_t count);
     Acad::ErrorStatus writeId(ItemKind kind, const AcDbObjectId& id);
     Acad::ErrorStatus readId(ItemKind kind, AcDbObjectId* id);
     Acad::ErrorStatus writeSized(ItemKind kind, const void* bytes, std::size_t size);

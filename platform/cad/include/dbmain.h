@@ -20,6 +20,9 @@
 class AcGiWorldDraw;
 class AcDbBlockTable;
 class AcDbDictionary;
+namespace cadhost {
+struct KeptGroups;
+}
 
 namespace AcDb {
 enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
@@ -72,6 +75,8 @@ class CADHOST_API AcDbObject : public AcRxObject {
     // is recorded for undo, written through a DWG filer of kind kUndoFiler.
     void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
 
+    // The owner, and the groups of other applications the object keeps
+    // (reactors, extension dictionary, extended data) in both formats.
     virtual Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer);
     virtual Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const;
     virtual Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
@@ -94,6 +99,8 @@ private:
     bool m_writer = false;
     bool m_erased = false;
     bool m_undoRecorded = false;
+    // Null while the object keeps no groups of others.
+    std::unique_ptr<cadhost::KeptGroups> m_kept;
 };
 
 CADHOST_API Acad::ErrorStatus acdbOpenObject(AcDbObject*& object, AcDbObjectId id,
@@ -128,7 +135,7 @@ class CADHOST_API AcDbEntity : public AcDbObject {
     Acad::ErrorStatus setColorIndex(Adesk::UInt16 colorIndex);
     std::string layer() const;
     Acad::ErrorStatus setLayer(const char* layerName);
-    // Takes colour and layer of the other entity.
+    // Takes colour, layer and the other common properties of the other entity.
     Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* other);
 
     virtual Adesk::Boolean worldDraw(AcGiWorldDraw* mode);
@@ -154,7 +161,8 @@ class CADHOST_API AcDbEntity : public AcDbObject {
     // stand for this one.
     virtual Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const;
 
-    // The common entity data: layer name and colour index.
+    // The common entity data: layer name and colour index; in DXF the other
+    // common properties are kept as read.
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;

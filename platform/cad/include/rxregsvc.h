@@ -92,6 +92,8 @@ private:
     struct Module;
     Module* find(const char* fileName) const;
     Module* findById(void* appId) const;
+    // The loaded module that registered the class; null when none did.
+    Module* creditedModule(const std::string& className) const;
     bool setFlag(void* appId, bool Module::*flag, bool value);
     bool hasFlag(const char* fileName, bool Module::*flag) const;
     void release(Module* module);

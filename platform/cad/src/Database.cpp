@@ -80,6 +80,9 @@ void AcDbDatabase::Impl::clear()
     blockTable.setNull();
     namedObjects.setNull();
     tilemode = true;
+    codePage = cadhost::DxfCodePage::kDefaultName;
+    headerVariables.clear();
+    fileClasses.clear();
 }
 
 void AcDbDatabase::Impl::buildDefaultDrawing()

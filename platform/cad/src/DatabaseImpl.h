@@ -3,11 +3,15 @@
 #pragma once
 
 #include "dbmain.h"
+#include "dbproxy.h"
 
+#include "DxfCodePage.h"
 #include "HandleTable.h"
+#include "KeptGroups.h"
 #include "UndoLog.h"
 
 #include <string>
+#include <vector>
 
 // The private state of AcDbObject, for the host's database code.
 struct AcDbObjectAccess {
@@ -15,6 +19,16 @@ struct AcDbObjectAccess {
     static void attach(AcDbObject& object, AcDbStub* stub) { object.m_stub = stub; }
     static void setErased(AcDbObject& object, bool erased) { object.m_erased = erased; }
     static void setOwner(AcDbObject& object, const AcDbObjectId& owner) { object.m_ownerId = owner; }
+    // The groups the object keeps: null when it keeps none.
+    static const cadhost::KeptGroups* kept(const AcDbObject& object) { return object.m_kept.get(); }
+    // Made when missing.
+    static cadhost::KeptGroups& keptForWrite(AcDbObject& object)
+    {
+        if (object.m_kept == nullptr)
+            object.m_kept = std::make_unique<cadhost::KeptGroups>();
+        return *object.m_kept;
+    }
+    static void setKept(AcDbObject& object, std::unique_ptr<cadhost::KeptGroups> kept) { object.m_kept = std::move(kept); }
     static bool isOpen(const AcDbObject& object) { return object.m_writer || object.m_readers > 0; }
     static bool isOpenForWrite(const AcDbObject& object) { return object.m_writer; }
     static void addReader(AcDbObject& object) { ++object.m_readers; }
@@ -65,6 +79,14 @@ struct AcDbDatabase::Impl {
     AcDbObjectId blockTable;
     AcDbObjectId namedObjects;
     bool tilemode = true;
+    // The code page the drawing's files declare.
+    std::string codePage{cadhost::DxfCodePage::kDefaultName};
+    // The header variables read that the host does not model, in the order
+    // read: each name group (9) followed by its value groups.
+    AcDbDxfItemList headerVariables;
+    // The classes of modules and other programs a drawing file listed, in its
+    // order, so that those without objects in the drawing pass through too.
+    std::vector<AcDbProxyClassInfo> fileClasses;
     cadhost::UndoLog undo;
     std::string filename;
     std::string fileError;

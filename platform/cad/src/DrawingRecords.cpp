@@ -2,6 +2,7 @@
 
 #include "DatabaseImpl.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace cadhost {
@@ -35,13 +36,13 @@ Acad::ErrorStatus readStored(AcDbObject& object, StoredObject& stored, AcDbDatab
 
 std::unique_ptr<AcDbObject> makeProxy(const StoredObject& stored)
 {
-    if (stored.storedClass.isEntity) {
+    if (stored.storedClass->isEntity) {
         auto proxy = std::make_unique<AcDbProxyEntity>();
-        proxy->proxyData().setOriginalClass(stored.storedClass);
+        proxy->proxyData().setOriginalClass(*stored.storedClass);
         return proxy;
     }
     auto proxy = std::make_unique<AcDbProxyObject>();
-    proxy->proxyData().setOriginalClass(stored.storedClass);
+    proxy->proxyData().setOriginalClass(*stored.storedClass);
     return proxy;
 }
 
@@ -60,21 +61,28 @@ std::string unreadable(const AcDbObjectId& id, Acad::ErrorStatus status)
 
 Acad::ErrorStatus materialize(AcDbDatabase& database, StoredObject& stored, std::string& message)
 {
-    const AcRxClass* loaded = acrxFindClass(stored.storedClass.name.c_str());
+    const AcRxClass* loaded = acrxFindClass(stored.storedClass->name.c_str());
     AcRxObject* made = loaded != nullptr ? loaded->create() : nullptr;
     std::unique_ptr<AcDbObject> object(AcDbObject::cast(made));
     if (object == nullptr)
         delete made;
     std::string filerMessage;
     Acad::ErrorStatus status = Acad::eMakeMeProxy;
+    // The object's class reads its record without the extended data, which
+    // the object keeps beside; a proxy keeps the whole record.
+    AcDbDxfItemList extendedData = stored.inDxf ? takeExtendedData(stored.dxfData) : AcDbDxfItemList();
     if (object != nullptr)
         status = readStored(*object, stored, database, filerMessage);
+    if (status == Acad::eOk && !extendedData.empty())
+        AcDbObjectAccess::keptForWrite(*object).extendedData = std::move(extendedData);
     if (status == Acad::eMakeMeProxy) {
+        stored.dxfData.insert(stored.dxfData.end(), std::make_move_iterator(extendedData.begin()),
+                              std::make_move_iterator(extendedData.end()));
         object = makeProxy(stored);
         status = readStored(*object, stored, database, filerMessage);
     }
     if (status != Acad::eOk) {
-        message = describe(stored.id, stored.storedClass.name) + ": " + acadErrorStatusText(status);
+        message = describe(stored.id, stored.storedClass->name) + ": " + acadErrorStatusText(status);
         if (!filerMessage.empty())
             message += " (" + filerMessage + ")";
         return status;
@@ -90,6 +98,14 @@ const AcDbProxyData* proxyDataOf(const AcDbObject& object)
     if (const auto* proxy = AcDbProxyEntity::cast(&object))
         return &proxy->proxyData();
     return nullptr;
+}
+
+void keepFileClass(std::vector<AcDbProxyClassInfo>& kept, const AcDbProxyClassInfo& info)
+{
+    if (const AcRxClass* loaded = acrxFindClass(info.name.c_str()); loaded != nullptr && loaded->isHostClass())
+        return;
+    if (std::none_of(kept.begin(), kept.end(), [&](const AcDbProxyClassInfo& known) { return known.dxfName == info.dxfName; }))
+        kept.push_back(info);
 }
 
 AcDbProxyClassInfo storedClassOf(const AcDbObject& object)

@@ -15,7 +15,8 @@ namespace cadhost {
 // or the groups of its DXF record (after the record's type group).
 struct StoredObject {
     AcDbObjectId id;
-    AcDbProxyClassInfo storedClass;
+    // The reader's description of the class, valid while the reading lasts.
+    const AcDbProxyClassInfo* storedClass = nullptr;
     bool inDxf = false;
     std::vector<Adesk::UInt8> dwgData;
     AcDbDxfItemList dxfData;
@@ -30,6 +31,10 @@ Acad::ErrorStatus materialize(AcDbDatabase& database, StoredObject& stored, std:
 
 // The class a drawing file records for an object: a proxy's original class.
 AcDbProxyClassInfo storedClassOf(const AcDbObject& object);
+
+// Adds a class a drawing file lists to those the drawing keeps (not the
+// host's own classes, each DXF name once).
+void keepFileClass(std::vector<AcDbProxyClassInfo>& kept, const AcDbProxyClassInfo& info);
 
 // The kept data of a proxy; null for any other object.
 const AcDbProxyData* proxyDataOf(const AcDbObject& object);

@@ -4,6 +4,7 @@
 //     UInt16 file format version (1), Int16 drawing version, Int16 maintenance release,
 //     handle of the next free handle, handles of the block table and of the
 //     named-object dictionary, Bool tile mode,
+//     (format 2) String code page, String DXF text of the other header variables,
 //     UInt32 number of classes, per class: String name, String DXF name,
 //       String application, Int32 proxy flags, Bool entity,
 //     UInt32 number of objects, per object: handle, UInt32 class index,
@@ -25,7 +26,7 @@ namespace cadhost {
 namespace {
 
 constexpr char kMagic[8] = {'C', 'H', 'D', 'W', 'G', '\r', '\n', '\x1a'};
-constexpr Adesk::UInt16 kFormatVersion = 1;
+constexpr Adesk::UInt16 kFormatVersion = 2;
 enum DataKind : Adesk::Int8 { kDwgData = 0, kDxfData = 1 };
 
 std::string bytesOf(const std::vector<Adesk::UInt8>& data) { return {data.begin(), data.end()}; }
@@ -39,6 +40,8 @@ public:
     Acad::ErrorStatus write(std::string& content)
     {
         AcDbDatabase::Impl& impl = m_database.impl();
+        for (const AcDbProxyClassInfo& info : impl.fileClasses)
+            classIndex(info);
         std::vector<std::pair<AcDbObjectId, std::vector<Adesk::UInt8>>> records;
         std::vector<Adesk::UInt32> classIndices;
         std::vector<DataKind> kinds;
@@ -70,6 +73,8 @@ public:
         filer.writeAcDbHandle(impl.blockTable.handle());
         filer.writeAcDbHandle(impl.namedObjects.handle());
         filer.writeBool(impl.tilemode);
+        filer.writeString(impl.codePage);
+        filer.writeString(acdbDxfGroupsText(impl.headerVariables));
         filer.writeUInt32(static_cast<Adesk::UInt32>(m_classes.size()));
         for (const AcDbProxyClassInfo& info : m_classes) {
             filer.writeString(info.name);
@@ -160,6 +165,15 @@ public:
         filer.readAcDbHandle(&blockTable);
         filer.readAcDbHandle(&namedObjects);
         filer.readBool(&tilemode);
+        std::string codePage{DxfCodePage::kDefaultName};
+        AcDbDxfItemList headerVariables;
+        if (format >= 2) {
+            std::string variables, error;
+            filer.readString(&codePage);
+            filer.readString(&variables);
+            if (filer.filerStatus() == Acad::eOk && !acdbReadDxfGroups(variables, headerVariables, error))
+                return fail(Acad::eDrawingFileCorrupt, "the drawing's header is damaged: " + error);
+        }
         m_classes.resize(readCount(filer));
         for (AcDbProxyClassInfo& info : m_classes) {
             filer.readString(&info.name);
@@ -179,6 +193,10 @@ public:
         if (handseed > impl.handseed)
             impl.handseed = handseed;
         impl.tilemode = tilemode;
+        impl.codePage = codePage;
+        impl.headerVariables = std::move(headerVariables);
+        for (const AcDbProxyClassInfo& info : m_classes)
+            keepFileClass(impl.fileClasses, info);
         impl.blockTable = impl.idFor(blockTable, false);
         impl.namedObjects = impl.idFor(namedObjects, false);
         return Acad::eOk;
@@ -208,7 +226,7 @@ private:
             } else {
                 object.id = impl.idFor(handle, false);
             }
-            object.storedClass = m_classes[classIndex];
+            object.storedClass = &m_classes[classIndex];
             object.inDxf = false;
             object.dxfData.clear();
             if (kind == kDxfData && !decodeDxf(object))
@@ -234,9 +252,9 @@ private:
     {
         std::string error;
         object.inDxf = true;
-        if (acdbReadDxfGroups(bytesOf(object.dwgData), object.dxfData, error))
+        if (acdbReadDxfGroups(bytesOf(object.dwgData), object.dxfData, error, object.storedClass->dxfName))
             return true;
-        m_message = describe(object.id, object.storedClass.name) + ": " + error;
+        m_message = describe(object.id, object.storedClass->name) + ": " + error;
         return false;
     }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 static_assert(std::endian::native == std::endian::little, "the DWG stream is little-endian");
@@ -109,6 +110,29 @@ Acad::ErrorStatus AcDbDwgStreamFiler::readSized(ItemKind kind, std::vector<Adesk
     return Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbDwgStreamFiler::writeDxfGroups(const AcDbDxfItemList& items)
+{
+    const std::string text = acdbDxfGroupsText(items);
+    return writeSized(ItemKind::kDxfGroups, text.data(), text.size());
+}
+
+Acad::ErrorStatus AcDbDwgStreamFiler::readDxfGroups(AcDbDxfItemList& items)
+{
+    std::vector<Adesk::UInt8> bytes;
+    if (readSized(ItemKind::kDxfGroups, bytes) != Acad::eOk)
+        return m_status;
+    std::string error;
+    items.clear();
+    if (!acdbReadDxfGroups(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), items, error))
+        m_status = Acad::eDwgObjectImproperlyRead;
+    return m_status;
+}
+
+bool AcDbDwgStreamFiler::atDxfGroups() const
+{
+    return m_position < m_data.size() && m_data[m_position] == static_cast<Adesk::UInt8>(ItemKind::kDxfGroups);
+}
+
 AcDbObjectId AcDbDwgStreamFiler::idForHandle(const AcDbHandle& handle, ItemKind /*kind*/)
 {
     AcDbObjectId id;
@@ -147,8 +171,27 @@ CADHOST_STREAM_ITEM(Int16, Adesk::Int16, kInt16)
 CADHOST_STREAM_ITEM(UInt16, Adesk::UInt16, kUInt16)
 CADHOST_STREAM_ITEM(Int32, Adesk::Int32, kInt32)
 CADHOST_STREAM_ITEM(UInt32, Adesk::UInt32, kUInt32)
-CADHOST_STREAM_ITEM(Double, double, kDouble)
 #undef CADHOST_STREAM_ITEM
+
+// A number that is not finite is no coordinate or size of any object: the
+// stream is damaged, and what reads it does not go on with it.
+Acad::ErrorStatus AcDbDwgStreamFiler::readFinite(ItemKind kind, double* values, std::size_t count)
+{
+    if (readItem(kind, values, count * sizeof *values) == Acad::eOk &&
+        !std::all_of(values, values + count, [](double value) { return std::isfinite(value); }))
+        m_status = Acad::eDwgObjectImproperlyRead;
+    return m_status;
+}
+
+Acad::ErrorStatus AcDbDwgStreamFiler::readDouble(double* value)
+{
+    double read = 0.0;
+    if (readFinite(ItemKind::kDouble, &read, 1) == Acad::eOk)
+        *value = read;
+    return m_status;
+}
+
+Acad::ErrorStatus AcDbDwgStreamFiler::writeDouble(double value) { return writeItem(ItemKind::kDouble, &value, sizeof value); }
 
 Acad::ErrorStatus AcDbDwgStreamFiler::readBool(bool* value)
 {
@@ -208,7 +251,7 @@ Acad::ErrorStatus AcDbDwgStreamFiler::writeBinaryChunk(const std::vector<Adesk::
     Acad::ErrorStatus AcDbDwgStreamFiler::read##Name(Type* value)                                  \
     {                                                                                              \
         double coordinates[Count] = {};                                                           \
-        if (readItem(ItemKind::Kind, coordinates, sizeof coordinates) == Acad::eOk)                \
+        if (readFinite(ItemKind::Kind, coordinates, Count) == Acad::eOk)                           \
             std::memcpy(&value->x, coordinates, sizeof coordinates);                               \
         return m_status;                                                                           \
     }                                                                                              \

@@ -10,24 +10,101 @@
 
 #include "DatabaseImpl.h"
 #include "DrawingRecords.h"
+#include "DxfCodePage.h"
 #include "DxfText.h"
 #include "FileAccess.h"
+#include "OldDxfRecords.h"
+#include "TextCase.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <set>
 #include <span>
+#include <string_view>
 
 namespace cadhost {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr int kEntityInPaperSpace = 67;
+constexpr int kTableCount = 70;
+constexpr std::string_view kWrittenVersion = "AC1015";
+
+// The symbol tables of the TABLES section, in the order they are written
+// (the block table last), with the records every drawing holds.
+struct StandardTable {
+    std::string_view name;
+    std::vector<std::string_view> required;
+};
+const std::vector<StandardTable>& standardTables()
+{
+    static const std::vector<StandardTable> kTables = {
+        {"VPORT", {"*Active"}},
+        {"LTYPE", {"ByBlock", "ByLayer", "Continuous"}},
+        {"LAYER", {"0"}},
+        {"STYLE", {"Standard"}},
+        {"VIEW", {}},
+        {"UCS", {}},
+        {"APPID", {"ACAD"}},
+        {"DIMSTYLE", {}},
+    };
+    return kTables;
+}
+
+bool isStandardTable(std::string_view name)
+{
+    const auto& tables = standardTables();
+    return std::any_of(tables.begin(), tables.end(), [&](const StandardTable& table) { return table.name == name; });
+}
+
+// The first group of that code among the groups, or the fallback.
+const AcDbDxfItem& groupOf(const AcDbDxfItemList& items, int code, const AcDbDxfItem& fallback)
+{
+    const auto found = std::find_if(items.begin(), items.end(), [code](const AcDbDxfItem& item) { return item.code == code; });
+    return found != items.end() ? *found : fallback;
+}
+
+// The handle of a record (group 105 in dimension styles); null without one.
+AcDbHandle handleOf(std::span<const AcDbDxfItem> items)
+{
+    for (const AcDbDxfItem& item : items)
+        if ((item.code == AcDb::kDxfHandle || item.code == 105) && item.kind() == AcDbDxfValueKind::kHandle)
+            return item.handle;
+    return {};
+}
+
+// The first text of that group code among the groups.
+std::string textOf(const AcDbDxfItemList& items, int code)
+{
+    for (const AcDbDxfItem& item : items)
+        if (item.code == code && item.kind() == AcDbDxfValueKind::kString)
+            return item.text;
+    return {};
+}
+
+// Names of symbol table records, without regard to case.
+struct NameOrder {
+    bool operator()(const std::string& left, const std::string& right) const { return lessIgnoringCase(left, right); }
+};
+using NameSet = std::set<std::string, NameOrder>;
+
+// A symbol table as read from a file: its own record and its records, kept
+// as proxies of their record types.
+struct KeptTable {
+    AcDbObjectId head;
+    std::vector<AcDbObjectId> records;
+};
 
 class DxfWriter {
 public:
     DxfWriter(AcDbDatabase& database, std::string& message)
-        : m_database(database), m_message(message), m_nextAux(database.handseed())
+        : m_database(database), m_message(message), m_nextAux(database.handseed()),
+          m_codePage(kWrittenVersion, database.impl().codePage)
     {
     }
 
@@ -48,10 +125,13 @@ public:
         writeClasses(classes);
 
         std::string header;
-        variable(header, "$ACADVER", AcDbDxfItem::ofText(1, "AC1015"));
-        variable(header, "$DWGCODEPAGE", AcDbDxfItem::ofText(3, "ANSI_1252"));
+        const AcDbDatabase::Impl& impl = m_database.impl();
+        variable(header, "$ACADVER", AcDbDxfItem::ofText(1, std::string(kWrittenVersion)));
+        variable(header, "$DWGCODEPAGE", AcDbDxfItem::ofText(3, impl.codePage));
         variable(header, "$HANDSEED", AcDbDxfItem::ofHandle(5, m_nextAux));
-        variable(header, "$TILEMODE", AcDbDxfItem::ofInteger(70, m_database.tilemode() ? 1 : 0));
+        variable(header, "$TILEMODE", AcDbDxfItem::ofInteger(70, impl.tilemode ? 1 : 0));
+        for (const AcDbDxfItem& item : impl.headerVariables)
+            emit(header, item);
         out.clear();
         section(out, "HEADER", header);
         section(out, "CLASSES", classes);
@@ -64,24 +144,40 @@ public:
     }
 
 private:
-    static void text(std::string& out, int code, const std::string& value)
+    // Every group goes out through here: its texts in the drawing's code page.
+    void emit(std::string& out, const AcDbDxfItem& item) const
     {
-        appendDxfGroup(out, AcDbDxfItem::ofText(code, value));
+        if (item.kind() != AcDbDxfValueKind::kString || m_codePage.holds(item.text)) {
+            appendDxfGroup(out, item);
+            return;
+        }
+        AcDbDxfItem encoded = item;
+        m_codePage.encode(encoded.text);
+        appendDxfGroup(out, encoded);
     }
-    static void integer(std::string& out, int code, Adesk::Int64 value)
+    void emit(std::string& out, const AcDbDxfItemList& items) const
     {
-        appendDxfGroup(out, AcDbDxfItem::ofInteger(code, value));
+        for (const AcDbDxfItem& item : items)
+            emit(out, item);
     }
-    static void handle(std::string& out, int code, const AcDbHandle& value)
+    void text(std::string& out, int code, const std::string& value) const
     {
-        appendDxfGroup(out, AcDbDxfItem::ofHandle(code, value));
+        emit(out, AcDbDxfItem::ofText(code, value));
     }
-    static void variable(std::string& out, const char* name, const AcDbDxfItem& value)
+    void integer(std::string& out, int code, Adesk::Int64 value) const
+    {
+        emit(out, AcDbDxfItem::ofInteger(code, value));
+    }
+    void handle(std::string& out, int code, const AcDbHandle& value) const
+    {
+        emit(out, AcDbDxfItem::ofHandle(code, value));
+    }
+    void variable(std::string& out, const char* name, const AcDbDxfItem& value) const
     {
         text(out, 9, name);
-        appendDxfGroup(out, value);
+        emit(out, value);
     }
-    static void section(std::string& out, const char* name, const std::string& body)
+    void section(std::string& out, const char* name, const std::string& body) const
     {
         text(out, 0, "SECTION");
         text(out, 2, name);
@@ -99,9 +195,12 @@ private:
     static bool live(const AcDbObjectId& id) { return id.isValid() && !id.isErased(); }
 
     // Sorts the live objects into the block table, its records with their
-    // entities, and the other objects; gathers classes and layer names.
+    // entities, the kept symbol tables and the other objects; gathers
+    // classes, layer names and the applications of extended data.
     Acad::ErrorStatus collect()
     {
+        for (const AcDbProxyClassInfo& info : m_database.impl().fileClasses)
+            noteClass(info);
         const AcDbObjectId tableId = m_database.blockTableId();
         const auto* table = static_cast<const AcDbBlockTable*>(objectOf(tableId));
         if (table == nullptr) {
@@ -128,12 +227,35 @@ private:
             const AcDbObjectId id(stub);
             if (!live(id))
                 continue;
-            if (id != dictionary && placed.count(id) == 0)
+            if (id != dictionary && placed.count(id) == 0 && !noteTableObject(*stub->object))
                 m_objects.push_back(id);
             noteClass(*stub->object);
             noteLayer(id);
+            noteApplications(*stub->object);
         }
         return Acad::eOk;
+    }
+
+    // A kept symbol table or one of its records finds its table; false for other objects.
+    bool noteTableObject(const AcDbObject& object)
+    {
+        const AcDbProxyData* data = proxyDataOf(object);
+        if (data == nullptr || !data->isFromDxf())
+            return false;
+        const std::string& type = data->originalClass().dxfName;
+        if (type == "TABLE") {
+            const std::string name = textOf(data->dxfData(), AcDb::kDxfSymbolTableName);
+            if (m_tables.count(name) == 0)
+                m_tableOrder.push_back(name);
+            m_tables[name].head = object.objectId();
+            return true;
+        }
+        if (!isStandardTable(type))
+            return false;
+        if (m_tables.count(type) == 0)
+            m_tableOrder.push_back(type);
+        m_tables[type].records.push_back(object.objectId());
+        return true;
     }
 
     // The classes of modules and of proxies go into the CLASSES section.
@@ -141,7 +263,15 @@ private:
     {
         if (proxyDataOf(object) == nullptr && object.isA()->isHostClass())
             return;
-        const AcDbProxyClassInfo stored = storedClassOf(object);
+        noteClass(storedClassOf(object));
+    }
+
+    // Record types that came without a class of their own (TEXT, INSERT, XRECORD...) stay out.
+    void noteClass(const AcDbProxyClassInfo& stored)
+    {
+        if (stored.dxfName == "TABLE" || isStandardTable(stored.dxfName) ||
+            (stored.name == stored.dxfName && stored.appName.empty()))
+            return;
         if (m_classes.emplace(stored.dxfName, stored).second)
             m_classOrder.push_back(stored.dxfName);
     }
@@ -151,6 +281,14 @@ private:
         ReadAccess access(id);
         if (const auto* entity = AcDbEntity::cast(access.object()))
             m_layers.insert(entity->layer());
+    }
+
+    void noteApplications(const AcDbObject& object)
+    {
+        if (const KeptGroups* kept = AcDbObjectAccess::kept(object))
+            for (const AcDbDxfItem& item : kept->extendedData)
+                if (item.code == AcDb::kDxfRegAppName)
+                    m_applications.insert(item.text);
     }
 
     void writeClasses(std::string& out) const
@@ -186,6 +324,10 @@ private:
             return fail(id, status);
         type = stored.dxfName;
         items = filer.items();
+        // A proxy's record holds its extended data; another object keeps it beside.
+        if (const KeptGroups* kept = AcDbObjectAccess::kept(*access.object());
+            kept != nullptr && proxyDataOf(*access.object()) == nullptr)
+            items.insert(items.end(), kept->extendedData.begin(), kept->extendedData.end());
         return Acad::eOk;
     }
 
@@ -196,7 +338,7 @@ private:
         if (const Acad::ErrorStatus status = filedGroups(id, type, items); status != Acad::eOk)
             return status;
         text(out, 0, type);
-        out += acdbDxfGroupsText(items);
+        emit(out, items);
         return Acad::eOk;
     }
 
@@ -210,77 +352,107 @@ private:
         return status;
     }
 
-    void standardTable(std::string& out, const char* name, const std::vector<std::string>& entries,
-                       const std::function<void(std::string&, const std::string&)>& body)
-    {
-        const AcDbHandle tableHandle = auxHandle();
-        text(out, 0, "TABLE");
-        text(out, 2, name);
-        handle(out, 5, tableHandle);
-        handle(out, 330, AcDbHandle());
-        text(out, 100, "AcDbSymbolTable");
-        integer(out, 70, static_cast<Adesk::Int64>(entries.size()));
-        if (std::string(name) == "DIMSTYLE")
-            text(out, 100, "AcDbDimStyleTable");
-        for (const std::string& entry : entries) {
-            text(out, 0, name);
-            handle(out, std::string(name) == "DIMSTYLE" ? 105 : 5, auxHandle());
-            handle(out, 330, tableHandle);
-            text(out, 100, "AcDbSymbolTableRecord");
-            body(out, entry);
-        }
-        text(out, 0, "ENDTAB");
-    }
-
+    // The tables as read, each with the records every drawing holds and the
+    // layers and applications its objects name added where they are missing.
     Acad::ErrorStatus writeTables(std::string& out)
     {
-        const auto none = [](std::string&, const std::string&) {};
-        standardTable(out, "VPORT", {"*Active"}, [](std::string& o, const std::string& entry) {
-            text(o, 100, "AcDbViewportTableRecord");
-            text(o, 2, entry);
-            integer(o, 70, 0);
-        });
-        standardTable(out, "LTYPE", {"ByBlock", "ByLayer", "Continuous"},
-                      [](std::string& o, const std::string& entry) {
-                          text(o, 100, "AcDbLinetypeTableRecord");
-                          text(o, 2, entry);
-                          integer(o, 70, 0);
-                          text(o, 3, entry == "Continuous" ? "Solid line" : "");
-                          integer(o, 72, 65);
-                          integer(o, 73, 0);
-                          appendDxfGroup(o, AcDbDxfItem::ofReal(40, 0.0));
-                      });
-        m_layers.insert("0");
-        standardTable(out, "LAYER", {m_layers.begin(), m_layers.end()},
-                      [](std::string& o, const std::string& entry) {
-                          text(o, 100, "AcDbLayerTableRecord");
-                          text(o, 2, entry);
-                          integer(o, 70, 0);
-                          integer(o, 62, 7);
-                          text(o, 6, "Continuous");
-                      });
-        standardTable(out, "STYLE", {"Standard"}, [](std::string& o, const std::string& entry) {
-            text(o, 100, "AcDbTextStyleTableRecord");
-            text(o, 2, entry);
-            integer(o, 70, 0);
-            appendDxfGroup(o, AcDbDxfItem::ofReal(40, 0.0));
-            appendDxfGroup(o, AcDbDxfItem::ofReal(41, 1.0));
-            appendDxfGroup(o, AcDbDxfItem::ofReal(50, 0.0));
-            integer(o, 71, 0);
-            appendDxfGroup(o, AcDbDxfItem::ofReal(42, 2.5));
-            text(o, 3, "txt");
-            text(o, 4, "");
-        });
-        standardTable(out, "VIEW", {}, none);
-        standardTable(out, "UCS", {}, none);
-        standardTable(out, "APPID", {"ACAD"}, [](std::string& o, const std::string& entry) {
-            text(o, 100, "AcDbRegAppTableRecord");
-            text(o, 2, entry);
-            integer(o, 70, 0);
-        });
-        standardTable(out, "DIMSTYLE", {}, none);
-
+        for (const StandardTable& standard : standardTables()) {
+            NameSet required(standard.required.begin(), standard.required.end());
+            if (standard.name == "LAYER")
+                required.insert(m_layers.begin(), m_layers.end());
+            else if (standard.name == "APPID")
+                required.insert(m_applications.begin(), m_applications.end());
+            if (const Acad::ErrorStatus status = writeTable(out, std::string(standard.name), required);
+                status != Acad::eOk)
+                return status;
+        }
+        for (const std::string& name : m_tableOrder)
+            if (!isStandardTable(name))
+                if (const Acad::ErrorStatus status = writeTable(out, name, {}); status != Acad::eOk)
+                    return status;
         return writeBlockTable(out);
+    }
+
+    Acad::ErrorStatus writeTable(std::string& out, const std::string& name, const NameSet& required)
+    {
+        const KeptTable& kept = m_tables[name];
+        NameSet missing = required;
+        for (const AcDbObjectId& recordId : kept.records)
+            if (const AcDbProxyData* data = proxyDataOf(*objectOf(recordId)))
+                missing.erase(textOf(data->dxfData(), AcDb::kDxfSymbolTableName));
+        const auto count = static_cast<Adesk::Int64>(kept.records.size() + missing.size());
+
+        AcDbHandle tableHandle;
+        text(out, 0, "TABLE");
+        if (const AcDbObject* head = objectOf(kept.head)) {
+            tableHandle = kept.head.handle();
+            AcDbDxfItemList items = proxyDataOf(*head)->dxfData();
+            const auto counter = std::find_if(items.begin(), items.end(),
+                                              [](const AcDbDxfItem& item) { return item.code == kTableCount; });
+            if (counter != items.end())
+                counter->integer = count;
+            emit(out, items);
+        } else {
+            tableHandle = auxHandle();
+            text(out, 2, name);
+            handle(out, 5, tableHandle);
+            handle(out, 330, AcDbHandle());
+            text(out, 100, "AcDbSymbolTable");
+            integer(out, kTableCount, count);
+            if (name == "DIMSTYLE")
+                text(out, 100, "AcDbDimStyleTable");
+        }
+        for (const AcDbObjectId& recordId : kept.records)
+            if (const Acad::ErrorStatus status = writeObject(out, recordId); status != Acad::eOk)
+                return status;
+        for (const std::string& entry : missing)
+            writeNewRecord(out, name, entry, tableHandle);
+        text(out, 0, "ENDTAB");
+        return Acad::eOk;
+    }
+
+    // A record the drawing needs and does not hold, with the default properties.
+    void writeNewRecord(std::string& out, const std::string& table, const std::string& entry,
+                        const AcDbHandle& tableHandle)
+    {
+        text(out, 0, table);
+        handle(out, table == "DIMSTYLE" ? 105 : 5, auxHandle());
+        handle(out, 330, tableHandle);
+        text(out, 100, "AcDbSymbolTableRecord");
+        if (table == "VPORT") {
+            text(out, 100, "AcDbViewportTableRecord");
+            text(out, 2, entry);
+            integer(out, 70, 0);
+        } else if (table == "LTYPE") {
+            text(out, 100, "AcDbLinetypeTableRecord");
+            text(out, 2, entry);
+            integer(out, 70, 0);
+            text(out, 3, entry == "Continuous" ? "Solid line" : "");
+            integer(out, 72, 65);
+            integer(out, 73, 0);
+            emit(out, AcDbDxfItem::ofReal(40, 0.0));
+        } else if (table == "LAYER") {
+            text(out, 100, "AcDbLayerTableRecord");
+            text(out, 2, entry);
+            integer(out, 70, 0);
+            integer(out, 62, 7);
+            text(out, 6, "Continuous");
+        } else if (table == "STYLE") {
+            text(out, 100, "AcDbTextStyleTableRecord");
+            text(out, 2, entry);
+            integer(out, 70, 0);
+            emit(out, AcDbDxfItem::ofReal(40, 0.0));
+            emit(out, AcDbDxfItem::ofReal(41, 1.0));
+            emit(out, AcDbDxfItem::ofReal(50, 0.0));
+            integer(out, 71, 0);
+            emit(out, AcDbDxfItem::ofReal(42, 2.5));
+            text(out, 3, "txt");
+            text(out, 4, "");
+        } else if (table == "APPID") {
+            text(out, 100, "AcDbRegAppTableRecord");
+            text(out, 2, entry);
+            integer(out, 70, 0);
+        }
     }
 
     Acad::ErrorStatus writeBlockTable(std::string& out)
@@ -293,7 +465,7 @@ private:
         // The table's record begins with the name of the table.
         text(out, 0, type);
         text(out, 2, "BLOCK_RECORD");
-        out += acdbDxfGroupsText(items);
+        emit(out, items);
         for (const AcDbObjectId& recordId : m_records)
             if (const Acad::ErrorStatus status = writeObject(out, recordId); status != Acad::eOk)
                 return status;
@@ -317,24 +489,40 @@ private:
         text(out, 100, subclass);
     }
 
+    // Each block as read (its BLOCK and ENDBLK records kept), or with the
+    // host's own, around its entities.
     Acad::ErrorStatus writeBlocks(std::string& out)
     {
         for (const AcDbObjectId& recordId : m_records) {
-            const std::string name =
-                static_cast<const AcDbBlockTableRecord*>(objectOf(recordId))->recordName();
+            const auto* record = static_cast<const AcDbBlockTableRecord*>(objectOf(recordId));
+            const KeptGroups* kept = AcDbObjectAccess::kept(*record);
+            // Those of R12 files, without subclass markers or owner, are written anew, with their
+            // flags, base point and path.
+            const bool asRead = kept != nullptr && hasSubclassMarkers(kept->blockBegin) &&
+                                !handleOf(kept->blockBegin).isNull() && !handleOf(kept->blockEnd).isNull();
+            const AcDbDxfItemList none;
+            const AcDbDxfItemList& read = kept != nullptr ? kept->blockBegin : none;
+            const std::string name = record->recordName();
             text(out, 0, "BLOCK");
-            blockMarker(out, "AcDbBlockBegin", recordId);
-            text(out, 2, name);
-            integer(out, 70, 0);
-            appendDxfGroup(out, AcDbDxfItem::ofPoint(10, AcGePoint3d::kOrigin));
-            text(out, 3, name);
-            text(out, 1, "");
+            if (asRead) {
+                emit(out, kept->blockBegin);
+            } else {
+                blockMarker(out, "AcDbBlockBegin", recordId);
+                text(out, 2, name);
+                integer(out, 70, groupOf(read, 70, AcDbDxfItem::ofInteger(70, 0)).integer);
+                emit(out, AcDbDxfItem::ofPoint(10, groupOf(read, 10, AcDbDxfItem::ofPoint(10, AcGePoint3d::kOrigin)).point));
+                text(out, 3, name);
+                text(out, 1, groupOf(read, 1, AcDbDxfItem::ofText(1, "")).text);
+            }
             if (!isSpace(recordId))
                 for (const AcDbObjectId& entityId : m_entities[recordId])
                     if (const Acad::ErrorStatus status = writeObject(out, entityId); status != Acad::eOk)
                         return status;
             text(out, 0, "ENDBLK");
-            blockMarker(out, "AcDbBlockEnd", recordId);
+            if (asRead)
+                emit(out, kept->blockEnd);
+            else
+                blockMarker(out, "AcDbBlockEnd", recordId);
         }
         return Acad::eOk;
     }
@@ -359,15 +547,22 @@ private:
     AcDbDatabase& m_database;
     std::string& m_message;
     AcDbHandle m_nextAux;
+    DxfCodePage m_codePage;
     std::vector<AcDbObjectId> m_records;
     std::map<AcDbObjectId, std::vector<AcDbObjectId>> m_entities;
     std::vector<AcDbObjectId> m_objects;
+    std::map<std::string, KeptTable> m_tables;
+    std::vector<std::string> m_tableOrder;
     std::map<std::string, AcDbProxyClassInfo> m_classes;
     std::vector<std::string> m_classOrder;
-    std::set<std::string> m_layers;
+    NameSet m_layers;
+    NameSet m_applications;
 };
 
-enum class Place { kTableRecord, kBlockTable, kBlockEntity, kEntity, kObject };
+// Where a record stands: the block table, a record of it, a symbol table of
+// another kind or one of its records (kept as they are), an entity of a
+// block, of the ENTITIES section, or an object of the OBJECTS section.
+enum class Place { kTableRecord, kBlockTable, kSymbolTable, kBlockEntity, kEntity, kObject };
 
 // One record of a section: its type and the groups after the type group.
 struct Record {
@@ -375,11 +570,26 @@ struct Record {
     AcDbDxfItemList items;
 };
 
-// An entity built, and the block of the BLOCKS section it stood in (null for
-// one of the ENTITIES section): it joins its block once every block is built.
+// A block of the BLOCKS section: its block table record, and its name, which
+// files of versions before AC1015 (without block table records) go by.
+struct BlockOfSection {
+    AcDbHandle record;
+    std::string name;
+    // The groups of its BLOCK and ENDBLK records.
+    AcDbDxfItemList begin;
+    AcDbDxfItemList end;
+};
+
+// An entity built, and the block of the BLOCKS section it stood in (its index,
+// kNoBlock for an entity of the ENTITIES section): it joins its block once
+// every block is built.
+constexpr std::uint32_t kNoBlock = UINT32_MAX;
+// An entity of the ENTITIES section that names no owner and stands in paper
+// space (group 67), as those of R12 files do.
+constexpr std::uint32_t kPaperSpace = UINT32_MAX - 1;
 struct BuiltEntity {
     AcDbObjectId id;
-    AcDbHandle block;
+    std::uint32_t block;
 };
 
 // Reads a DXF file in two passes, each through the file from its start with a
@@ -494,7 +704,7 @@ private:
     {
         Record record;
         std::string table;
-        AcDbHandle block;
+        std::uint32_t block = kNoBlock;
         if (name == "HEADER") {
             AcDbDxfItemList variables;
             for (const AcDbDxfItem* item = peek(); item != nullptr && item->code != 0; item = peek())
@@ -505,26 +715,27 @@ private:
             if (!nextRecord(record))
                 return fail(Acad::eDrawingFileCorrupt, "section " + name + " is damaged");
             Acad::ErrorStatus status = Acad::eOk;
-            if (record.type == "ENDSEC")
+            if (record.type == "ENDSEC"sv)
                 return Acad::eOk;
-            if (name == "CLASSES" && record.type == "CLASS") {
+            if (name == "CLASSES"sv && record.type == "CLASS"sv) {
                 readClass(record.items);
-            } else if (name == "TABLES") {
-                if (record.type == "TABLE") {
+            } else if (name == "TABLES"sv) {
+                if (record.type == "TABLE"sv) {
                     table = record.items.empty() ? "" : record.items.front().text;
-                    if (table == "BLOCK_RECORD")
-                        status = add(record, Place::kBlockTable);
-                } else if (record.type != "ENDTAB" && table == "BLOCK_RECORD") {
-                    status = add(record, Place::kTableRecord);
+                    status = add(record, table == "BLOCK_RECORD"sv ? Place::kBlockTable : Place::kSymbolTable);
+                } else if (record.type != "ENDTAB"sv) {
+                    status = add(record, table == "BLOCK_RECORD"sv ? Place::kTableRecord : Place::kSymbolTable);
                 }
-            } else if (name == "BLOCKS") {
-                if (record.type == "BLOCK")
-                    block = ownerOf(record.items);
-                else if (record.type != "ENDBLK")
-                    status = add(record, Place::kBlockEntity, block);
-            } else if (name == "ENTITIES") {
-                status = add(record, Place::kEntity);
-            } else if (name == "OBJECTS") {
+            } else if (name == "BLOCKS"sv) {
+                if (record.type == "BLOCK"sv)
+                    block = blockOf(record.items);
+                else if (record.type == "ENDBLK"sv)
+                    endOfBlock(record.items, block);
+                else
+                    status = addEntity(record, Place::kBlockEntity, block);
+            } else if (name == "ENTITIES"sv) {
+                status = addEntity(record, Place::kEntity);
+            } else if (name == "OBJECTS"sv) {
                 status = add(record, Place::kObject);
             }
             if (status != Acad::eOk)
@@ -532,20 +743,49 @@ private:
         }
     }
 
-    // The variables of the header: a name group (9) and its value groups.
-    void readHeader(const AcDbDxfItemList& items)
+    // The variables of the header: a name group (9) and its value groups. The
+    // host models the version, code page, handle seed and tile mode; it
+    // keeps the others, their texts decoded.
+    void readHeader(AcDbDxfItemList& items)
     {
-        if (m_pass != Pass::kHandles)
-            return;
         std::string variable;
-        for (const AcDbDxfItem& item : items) {
+        std::string version;
+        std::string codePage{DxfCodePage::kDefaultName};
+        AcDbDxfItemList& kept = m_database.impl().headerVariables;
+        kept.clear();
+        for (AcDbDxfItem& item : items) {
             if (item.code == 9)
                 variable = item.text;
+            if (variable == "$ACADVER" && item.code == 1)
+                version = item.text;
+            else if (variable == "$DWGCODEPAGE" && item.code == 3)
+                codePage = item.text;
             else if (variable == "$HANDSEED" && item.code == 5)
                 m_handseed = item.handle;
             else if (variable == "$TILEMODE" && item.code == 70)
                 m_tilemode = item.integer != 0;
+            else if (m_pass == Pass::kObjects && variable != "$ACADVER" && variable != "$DWGCODEPAGE" &&
+                     variable != "$HANDSEED" && variable != "$TILEMODE")
+                kept.push_back(std::move(item));
         }
+        m_codePageName = codePage;
+        m_codePage = std::make_unique<DxfCodePage>(version, codePage);
+        for (AcDbDxfItem& item : kept)
+            decodeText(item);
+    }
+
+    const DxfCodePage& codePage()
+    {
+        if (m_codePage == nullptr)
+            m_codePage = std::make_unique<DxfCodePage>("", m_codePageName);
+        return *m_codePage;
+    }
+
+    // Subclass markers name classes, in ASCII.
+    void decodeText(AcDbDxfItem& item)
+    {
+        if (item.code != AcDb::kDxfSubclass && item.kind() == AcDbDxfValueKind::kString)
+            codePage().decode(item.text);
     }
 
     void readClass(const AcDbDxfItemList& items)
@@ -566,24 +806,53 @@ private:
                 info.isEntity = item.integer != 0;
         }
         m_classes[info.dxfName] = info;
+        keepFileClass(m_database.impl().fileClasses, info);
         m_storedClassOf.clear(); // records from here on may be of this class
     }
 
-    static AcDbHandle ownerOf(std::span<const AcDbDxfItem> items)
+    // The block a BLOCK record begins, by its index among the blocks.
+    std::uint32_t blockOf(AcDbDxfItemList& items)
     {
-        for (const AcDbDxfItem& item : items)
-            if (item.code == 330)
-                return item.handle;
-        return {};
+        if (m_pass != Pass::kObjects) {
+            reserveHandle(items);
+            return kNoBlock;
+        }
+        BlockOfSection& block = m_blocks.emplace_back();
+        for (AcDbDxfItem& item : items) {
+            decodeText(item);
+            if (item.code == AcDb::kDxfSoftPointerId)
+                block.record = item.handle;
+            else if (item.code == AcDb::kDxfSymbolTableName && block.name.empty())
+                block.name = item.text;
+        }
+        block.begin = std::move(items);
+        return static_cast<std::uint32_t>(m_blocks.size() - 1);
     }
 
-    static AcDbHandle handleOf(std::span<const AcDbDxfItem> items)
+    void endOfBlock(AcDbDxfItemList& items, std::uint32_t block)
     {
-        for (const AcDbDxfItem& item : items)
-            if (item.code == 5 || item.code == 105)
-                return item.handle;
-        return {};
+        if (m_pass != Pass::kObjects) {
+            reserveHandle(items);
+        } else if (block < m_blocks.size()) {
+            for (AcDbDxfItem& item : items)
+                decodeText(item);
+            m_blocks[block].end = std::move(items);
+        }
     }
+
+    // The handle of a record that becomes no object of its own stays taken.
+    void reserveHandle(const AcDbDxfItemList& items)
+    {
+        const AcDbHandle handle = handleOf(items);
+        AcDbDatabase::Impl& impl = m_database.impl();
+        if (handle.isNull())
+            return;
+        if (!impl.idFor(handle, false).isNull())
+            m_duplicateHandle = m_duplicateHandle.isNull() ? handle : m_duplicateHandle;
+        else
+            impl.idFor(handle, true);
+    }
+
 
     // The class an object of that record type is stored with: one shared
     // description per type, for as long as the classes stay the same.
@@ -592,6 +861,9 @@ private:
         static const AcDbProxyClassInfo kBlockTableClass{"AcDbBlockTable", "TABLE", "", 0, false};
         if (place == Place::kBlockTable)
             return kBlockTableClass;
+        // The other symbol tables and their records are kept as they were read.
+        if (place == Place::kSymbolTable)
+            return m_symbolTableClasses.try_emplace(type, AcDbProxyClassInfo{type, type, "", 0, false}).first->second;
         const bool entity = place == Place::kEntity || place == Place::kBlockEntity;
         auto [found, added] = m_storedClassOf.try_emplace({type, entity}, nullptr);
         if (!added)
@@ -610,7 +882,8 @@ private:
 
     // The first pass gives the record's handle its identifier; the second
     // builds its object behind that identifier.
-    Acad::ErrorStatus add(const Record& record, Place place, const AcDbHandle& block = {})
+    // The second pass takes the record's groups.
+    Acad::ErrorStatus add(Record& record, Place place, std::uint32_t block = kNoBlock)
     {
         // The block table's record begins with the table's name, which is not the table's data.
         const bool skipName = place == Place::kBlockTable && !record.items.empty();
@@ -629,9 +902,20 @@ private:
         const AcDbObjectId id = handle.isNull() ? nextUnnamed() : impl.idFor(handle, false);
         if (id.isNull() || objectOf(id) != nullptr)
             return changed();
+        const bool inPaperSpace =
+            place == Place::kEntity && std::any_of(record.items.begin(), record.items.end(), [](const AcDbDxfItem& item) {
+                return item.code == kEntityInPaperSpace && item.integer == 1;
+            });
         m_stored.id = id;
-        m_stored.storedClass = storedClass(record.type, place);
-        m_stored.dxfData.assign(data.begin(), data.end());
+        m_stored.storedClass = &storedClass(record.type, place);
+        m_stored.dxfData.assign(std::make_move_iterator(record.items.begin() + (skipName ? 1 : 0)),
+                                std::make_move_iterator(record.items.end()));
+        if (handle.isNull())
+            giveHandle(record.type, id.handle(), m_stored.dxfData);
+        for (AcDbDxfItem& item : m_stored.dxfData)
+            decodeText(item);
+        if (place == Place::kBlockEntity || place == Place::kEntity)
+            addSubclassMarkers(record.type, m_stored.dxfData);
         if (const Acad::ErrorStatus status = materialize(m_database, m_stored, m_message); status != Acad::eOk)
             return status;
         if (place == Place::kBlockTable)
@@ -641,8 +925,44 @@ private:
         else if (place == Place::kTableRecord)
             m_tableRecords.push_back(id);
         else if (place == Place::kBlockEntity || place == Place::kEntity)
-            m_entities.push_back({id, place == Place::kBlockEntity ? block : AcDbHandle()});
+            m_entities.push_back({id, place == Place::kBlockEntity ? block : inPaperSpace ? kPaperSpace : kNoBlock});
         return Acad::eOk;
+    }
+
+    // A polyline of drawing versions before AC1015 comes as its record, its
+    // vertices' records and a SEQEND: a two-dimensional one becomes the
+    // lightweight polyline the host draws, others stay as they are.
+    Acad::ErrorStatus addEntity(Record& record, Place place, std::uint32_t block = kNoBlock)
+    {
+        if (record.type != "POLYLINE"sv || hasSubclassMarkers(record.items))
+            return add(record, place, block);
+        std::vector<Record> parts(1, record);
+        for (const AcDbDxfItem* next = peek(); next != nullptr && next->code == 0 && (next->text == "VERTEX" || next->text == "SEQEND");
+             next = peek()) {
+            const bool end = next->text == "SEQEND";
+            nextRecord(parts.emplace_back());
+            if (end)
+                break;
+        }
+        std::vector<AcDbDxfItemList> vertices;
+        for (const Record& part : parts)
+            if (part.type == "VERTEX")
+                vertices.push_back(part.items);
+        Record lightweight{"LWPOLYLINE", {}};
+        if (asLightweightPolyline(record.items, vertices, lightweight.items))
+            return add(lightweight, place, block);
+        for (Record& part : parts)
+            if (const Acad::ErrorStatus status = add(part, place, block); status != Acad::eOk)
+                return status;
+        return Acad::eOk;
+    }
+
+    // A record without a handle gets the group of the one it was given, where
+    // later versions hold it: after the name of a table, first in others.
+    static void giveHandle(const std::string& type, const AcDbHandle& handle, AcDbDxfItemList& items)
+    {
+        const bool table = type == "TABLE" && !items.empty() && items.front().code == AcDb::kDxfSymbolTableName;
+        items.insert(items.begin() + (table ? 1 : 0), AcDbDxfItem::ofHandle(type == "DIMSTYLE" ? 105 : AcDb::kDxfHandle, handle));
     }
 
     // Records without a handle get the next free ones, after the header's
@@ -664,12 +984,14 @@ private:
     {
         AcDbDatabase::Impl& impl = m_database.impl();
         impl.tilemode = m_tilemode;
+        impl.codePage = m_codePageName;
         impl.blockTable = m_blockTable;
         impl.namedObjects = m_namedObjects;
         if (const Acad::ErrorStatus status = attachRecords(); status != Acad::eOk)
             return status;
         completeDrawing();
         attachEntities();
+        keepBlockRecords();
         return Acad::eOk;
     }
 
@@ -704,12 +1026,16 @@ private:
             table->close();
         }
         auto* table = static_cast<AcDbBlockTable*>(objectOf(impl.blockTable));
-        for (const char* name : {ACDB_MODEL_SPACE, ACDB_PAPER_SPACE}) {
-            if (!findRecordId(table->recordIds(), name, false).isNull())
+        std::vector<std::string> names{ACDB_MODEL_SPACE, ACDB_PAPER_SPACE};
+        for (const BlockOfSection& block : m_blocks)
+            if (block.record.isNull())
+                names.push_back(spaceNamed(block.name));
+        for (const std::string& name : names) {
+            if (!findRecordId(table->recordIds(), name.c_str(), false).isNull())
                 continue;
             AcDbObjectAccess::beginRestore(*table);
             auto* record = new AcDbBlockTableRecord;
-            record->setName(name);
+            record->setName(name.c_str());
             table->add(record);
             record->close();
             AcDbObjectAccess::endRestore(*table);
@@ -727,13 +1053,45 @@ private:
         for (const BuiltEntity& built : m_entities) {
             AcDbObject* entity = objectOf(built.id);
             AcDbObjectId ownerId = entity->ownerId();
+            const BlockOfSection* block = built.block < m_blocks.size() ? &m_blocks[built.block] : nullptr;
+            if (AcDbBlockTableRecord::cast(objectOf(ownerId)) == nullptr && block != nullptr)
+                ownerId = impl.idFor(block->record, false);
+            if (AcDbBlockTableRecord::cast(objectOf(ownerId)) == nullptr && block != nullptr && !block->name.empty())
+                ownerId = findRecordId(static_cast<AcDbBlockTable*>(objectOf(impl.blockTable))->recordIds(),
+                                       spaceNamed(block->name).c_str(), false);
             if (AcDbBlockTableRecord::cast(objectOf(ownerId)) == nullptr)
-                ownerId = impl.idFor(built.block, false);
-            if (AcDbBlockTableRecord::cast(objectOf(ownerId)) == nullptr)
-                ownerId = m_database.modelSpaceId();
+                ownerId = built.block == kPaperSpace ? m_database.paperSpaceId() : m_database.modelSpaceId();
             static_cast<AcDbBlockTableRecord*>(objectOf(ownerId))->attachEntity(built.id);
             AcDbObjectAccess::setOwner(*entity, ownerId);
         }
+    }
+
+    void keepBlockRecords()
+    {
+        AcDbDatabase::Impl& impl = m_database.impl();
+        for (BlockOfSection& block : m_blocks) {
+            if (block.begin.empty())
+                continue;
+            AcDbObject* record = objectOf(impl.idFor(block.record, false));
+            if (AcDbBlockTableRecord::cast(record) == nullptr)
+                record = objectOf(findRecordId(static_cast<AcDbBlockTable*>(objectOf(impl.blockTable))->recordIds(),
+                                               spaceNamed(block.name).c_str(), false));
+            if (AcDbBlockTableRecord::cast(record) == nullptr)
+                continue;
+            KeptGroups& kept = AcDbObjectAccess::keptForWrite(*record);
+            kept.blockBegin = std::move(block.begin);
+            kept.blockEnd = std::move(block.end);
+        }
+    }
+
+    // Files of versions before AC1015 name the spaces' blocks $MODEL_SPACE and $PAPER_SPACE.
+    static std::string spaceNamed(const std::string& blockName)
+    {
+        if (equalsIgnoringCase(blockName, "$MODEL_SPACE"))
+            return ACDB_MODEL_SPACE;
+        if (equalsIgnoringCase(blockName, "$PAPER_SPACE"))
+            return ACDB_PAPER_SPACE;
+        return blockName;
     }
 
     Acad::ErrorStatus fail(Acad::ErrorStatus status, const std::string& message)
@@ -750,6 +1108,8 @@ private:
     bool m_peeked = false;
     std::size_t m_taken = 0;
     // What the first pass finds.
+    std::string m_codePageName{DxfCodePage::kDefaultName};
+    std::unique_ptr<DxfCodePage> m_codePage;
     AcDbHandle m_handseed;
     bool m_tilemode = true;
     AcDbHandle m_duplicateHandle;
@@ -761,11 +1121,13 @@ private:
     std::map<std::string, AcDbProxyClassInfo> m_classes;
     std::map<std::pair<std::string, bool>, const AcDbProxyClassInfo*> m_storedClassOf;
     std::deque<AcDbProxyClassInfo> m_storedClasses;
+    std::map<std::string, AcDbProxyClassInfo> m_symbolTableClasses;
     StoredObject m_stored;
     AcDbObjectId m_blockTable;
     AcDbObjectId m_namedObjects;
     std::vector<AcDbObjectId> m_tableRecords;
     std::vector<BuiltEntity> m_entities;
+    std::vector<BlockOfSection> m_blocks;
 };
 
 } // namespace

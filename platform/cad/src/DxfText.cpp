@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -160,7 +161,23 @@ bool number(std::string_view text, T& value)
         if (plainDecimal(text, value))
             return true;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if constexpr (std::is_same_v<T, double>)
+        if (!std::isfinite(value))
+            return false;
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// A text that spells a number no double holds as a finite value: nan, inf, or
+// one beyond the range of doubles.
+bool notFinite(std::string_view text)
+{
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && end == text.data() + text.size() &&
+           (error == std::errc::result_out_of_range || (error == std::errc() && !std::isfinite(value)));
 }
 
 bool hexNumber(std::string_view text, Adesk::UInt64& value)
@@ -349,10 +366,13 @@ bool DxfGroupParser::next(AcDbDxfItem& item)
     item.dimension = 3;
     item.handle = AcDbHandle();
     item.bytes.clear();
-    const Kind kind = acdbDxfValueKind(code);
+    item.isName = m_inDimensionStyle && code == AcDb::kDxfHandle;
+    const Kind kind = item.kind();
     switch (kind) {
     case Kind::kString:
         caretDecoded(value, item.text);
+        if (code == AcDb::kDxfStart)
+            m_inDimensionStyle = std::string_view(item.text) == std::string_view("DIMSTYLE");
         break;
     case Kind::kInt16:
     case Kind::kInt32:
@@ -365,22 +385,24 @@ bool DxfGroupParser::next(AcDbDxfItem& item)
         break;
     case Kind::kDouble:
         if (!number(value, item.real))
-            return fail("invalid real number");
+            return fail(notFinite(value) ? "real number that is not finite" : "invalid real number");
         break;
     case Kind::kPoint: {
         if (!number(value, item.point.x))
-            return fail("invalid coordinate");
+            return fail(notFinite(value) ? "coordinate that is not finite" : "invalid coordinate");
         int yCode = 0;
         std::string_view yValue;
-        if (!nextPair(yCode, yValue) || yCode != code + 10 || !number(yValue, item.point.y))
+        if (!nextPair(yCode, yValue) || yCode != code + 10)
             return m_error.empty() ? fail("missing y coordinate") : false;
+        if (!number(yValue, item.point.y))
+            return fail(notFinite(yValue) ? "y coordinate that is not finite" : "missing y coordinate");
         int zCode = 0;
         std::string_view zValue;
         item.dimension = 2;
         if (nextPair(zCode, zValue)) {
             if (zCode == code + 20) {
                 if (!number(zValue, item.point.z))
-                    return fail("invalid z coordinate");
+                    return fail(notFinite(zValue) ? "z coordinate that is not finite" : "invalid z coordinate");
                 item.dimension = 3;
             } else {
                 m_peeked = true;
@@ -409,10 +431,11 @@ bool DxfGroupParser::next(AcDbDxfItem& item)
 
 } // namespace cadhost
 
-bool acdbReadDxfGroups(std::string_view text, AcDbDxfItemList& items, std::string& error)
+bool acdbReadDxfGroups(std::string_view text, AcDbDxfItemList& items, std::string& error,
+                       std::string_view recordType)
 {
     cadhost::DxfTextSource source(text);
-    cadhost::DxfGroupParser parser(source);
+    cadhost::DxfGroupParser parser(source, recordType);
     AcDbDxfItem item;
     while (parser.next(item))
         items.push_back(item);

@@ -43,11 +43,16 @@ private:
 // Reads the groups of DXF text one at a time.
 class DxfGroupParser {
 public:
-    explicit DxfGroupParser(DxfTextSource& source) : m_source(source) {}
+    // recordType: the type of the record the text starts in (its type group
+    // not part of the text), for the codes whose meaning depends on it.
+    explicit DxfGroupParser(DxfTextSource& source, std::string_view recordType = {})
+        : m_source(source), m_inDimensionStyle(recordType == "DIMSTYLE")
+    {
+    }
 
     // The next group; false at the end of the text, or with error() telling
     // the line when the text is not well-formed (codes and values of the kinds
-    // their codes call for).
+    // their codes call for, reals finite).
     bool next(AcDbDxfItem& item);
     const std::string& error() const { return m_error; }
 
@@ -63,6 +68,8 @@ private:
     int m_peekCode = 0;
     std::string m_peekValue;
     std::string m_error;
+    // Group 5 of a dimension style record is a name, not a handle.
+    bool m_inDimensionStyle;
 };
 
 } // namespace cadhost

@@ -64,6 +64,14 @@ AcRxDynamicLinker::Module* AcRxDynamicLinker::find(const char* fileName) const
     return found != m_modules.end() ? *found : nullptr;
 }
 
+AcRxDynamicLinker::Module* AcRxDynamicLinker::creditedModule(const std::string& className) const
+{
+    const auto found = std::find_if(m_modules.begin(), m_modules.end(), [&](const Module* each) {
+        return std::find(each->classNames.begin(), each->classNames.end(), className) != each->classNames.end();
+    });
+    return found != m_modules.end() ? *found : nullptr;
+}
+
 AcRxDynamicLinker::Module* AcRxDynamicLinker::findById(void* appId) const
 {
     const auto found = std::find(m_modules.begin(), m_modules.end(), appId);
@@ -116,10 +124,12 @@ bool AcRxDynamicLinker::loadModule(const char* fileName, bool printIt, bool /*as
     module->entryPoint = entryPoint;
     m_modules.push_back(module);
 
+    // A module loaded while this one initialises has taken the classes it
+    // registered already: each class is the module's that registered it.
     const std::set<std::string> before = registeredClassNames();
     const AcRx::AppRetCode result = entryPoint(AcRx::kInitAppMsg, module);
     for (const std::string& name : registeredClassNames())
-        if (before.count(name) == 0)
+        if (before.count(name) == 0 && creditedModule(name) == nullptr)
             module->classNames.push_back(name);
     if (result != AcRx::kRetOK) {
         release(module);

@@ -2,9 +2,17 @@
 #include "acutads.h"
 #include "dbmain.h"
 
+#include "DatabaseImpl.h"
 #include "DxfGroups.h"
 #include "HostClasses.h"
 #include "LayerNames.h"
+
+namespace {
+
+// Group 67: the entity stands in paper space, which its owner tells.
+constexpr int kEntityInPaperSpace = 67;
+
+} // namespace
 
 namespace cadhost {
 
@@ -72,6 +80,9 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* other)
     assertWriteEnabled();
     m_layer = other->m_layer;
     m_colorIndex = other->m_colorIndex;
+    const cadhost::KeptGroups* kept = AcDbObjectAccess::kept(*other);
+    if (kept != nullptr || AcDbObjectAccess::kept(*this) != nullptr)
+        AcDbObjectAccess::keptForWrite(*this).classGroups = kept != nullptr ? kept->classGroups : AcDbDxfItemList();
     return Acad::eOk;
 }
 
@@ -141,6 +152,8 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer)
             m_layer = &cadhost::keptLayerName(item.text);
         else if (item.code == AcDb::kDxfColor)
             m_colorIndex = static_cast<Adesk::UInt16>(item.integer < 0 ? -item.integer : item.integer);
+        else if (item.code != kEntityInPaperSpace)
+            AcDbObjectAccess::keptForWrite(*this).classGroups.push_back(item);
     });
 }
 
@@ -150,9 +163,12 @@ Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const
         return filer->filerStatus();
     filer->writeString(AcDb::kDxfSubclass, "AcDbEntity");
     if (database() != nullptr && !ownerId().isNull() && ownerId() == database()->paperSpaceId())
-        filer->writeInt16(67, 1);
+        filer->writeInt16(kEntityInPaperSpace, 1);
     filer->writeString(AcDb::kDxfLayerName, *m_layer);
     if (m_colorIndex != AcDb::kColorByLayer)
         filer->writeInt16(AcDb::kDxfColor, static_cast<Adesk::Int16>(m_colorIndex));
+    if (const cadhost::KeptGroups* kept = AcDbObjectAccess::kept(*this))
+        for (const AcDbDxfItem& item : kept->classGroups)
+            filer->writeItem(item);
     return filer->filerStatus();
 }

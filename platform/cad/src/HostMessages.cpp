@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -16,6 +17,18 @@ AcutPrintSink& printSink()
 {
     static AcutPrintSink sink;
     return sink;
+}
+
+// Where the command line's writing stands.
+struct CommandLine {
+    bool lineHasText = false; // the last text did not end with a line feed
+    bool lineEnded = false;   // the person ended the line; the next text starts a new one
+};
+
+CommandLine& commandLine()
+{
+    static CommandLine line;
+    return line;
 }
 
 AcRxAbortHandler& abortHandler()
@@ -30,8 +43,14 @@ int acutPrintf(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = cadhost::formatList(format, arguments);
+    std::string text = cadhost::formatList(format, arguments);
     va_end(arguments);
+    if (text.empty())
+        return 0;
+    CommandLine& line = commandLine();
+    if (std::exchange(line.lineEnded, false) && text.front() != '\n')
+        text.insert(0, 1, '\n');
+    line.lineHasText = text.back() != '\n';
     if (printSink())
         printSink()(text);
     else {
@@ -47,6 +66,10 @@ AcutPrintSink acutSetPrintSink(AcutPrintSink sink)
     printSink() = std::move(sink);
     return previous;
 }
+
+bool cadhost::commandLineHasText() { return commandLine().lineHasText; }
+
+void cadhost::endCommandLineLine() { commandLine().lineEnded = true; }
 
 void acrx_abort(const char* format, ...)
 {

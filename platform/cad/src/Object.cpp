@@ -3,6 +3,7 @@
 #include "DatabaseImpl.h"
 #include "HostClasses.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -189,10 +190,22 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing)
 
 Acad::ErrorStatus AcDbObject::subErase(bool /*erasing*/) { return Acad::eOk; }
 
+// The kept groups travel in streams of this host as their lists after the
+// owner, only when there are any.
 Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer)
 {
     assertWriteEnabled(false);
     filer->readSoftPointerId(&m_ownerId);
+    auto* stream = dynamic_cast<AcDbDwgStreamFiler*>(filer);
+    if (stream == nullptr || !stream->atDxfGroups()) {
+        m_kept.reset();
+        return filer->filerStatus();
+    }
+    auto kept = std::make_unique<cadhost::KeptGroups>();
+    for (AcDbDxfItemList* list : kept->lists())
+        stream->readDxfGroups(*list);
+    if (filer->filerStatus() == Acad::eOk)
+        m_kept = std::move(kept);
     return filer->filerStatus();
 }
 
@@ -200,6 +213,11 @@ Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const
 {
     assertReadEnabled();
     filer->writeSoftPointerId(m_ownerId);
+    auto* stream = dynamic_cast<AcDbDwgStreamFiler*>(filer);
+    if (stream != nullptr && m_kept != nullptr && !m_kept->empty()) {
+        for (const AcDbDxfItemList* list : m_kept->lists())
+            stream->writeDxfGroups(*list);
+    }
     return filer->filerStatus();
 }
 
@@ -211,9 +229,13 @@ Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer)
         if (item.code == AcDb::kDxfHandle)
             continue;
         if (item.code == AcDb::kDxfControlString && item.text.starts_with("{")) {
-            // An application's group of references: the host keeps none.
-            while (filer->readItem(item) == Acad::eOk &&
-                   !(item.code == AcDb::kDxfControlString && item.text == "}")) {
+            // An application's group of references (reactors, extension dictionary).
+            AcDbDxfItemList& kept = AcDbObjectAccess::keptForWrite(*this).applications;
+            kept.push_back(item);
+            while (filer->readItem(item) == Acad::eOk) {
+                kept.push_back(item);
+                if (item.code == AcDb::kDxfControlString && item.text == "}")
+                    break;
             }
             continue;
         }
@@ -232,9 +254,25 @@ Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* filer) const
     assertReadEnabled();
     if (m_stub != nullptr)
         filer->writeHandle(AcDb::kDxfHandle, m_stub->handle);
+    if (m_kept != nullptr)
+        for (const AcDbDxfItem& item : m_kept->applications)
+            filer->writeItem(item);
     filer->writeObjectId(AcDb::kDxfSoftPointerId, m_ownerId);
     return filer->filerStatus();
 }
+
+namespace cadhost {
+
+AcDbDxfItemList takeExtendedData(AcDbDxfItemList& items)
+{
+    const auto start = std::find_if(items.begin(), items.end(),
+                                    [](const AcDbDxfItem& item) { return item.code == AcDb::kDxfRegAppName; });
+    AcDbDxfItemList extended(std::make_move_iterator(start), std::make_move_iterator(items.end()));
+    items.erase(start, items.end());
+    return extended;
+}
+
+} // namespace cadhost
 
 AcRxObject* AcDbObject::clone() const { return cadhost::copyObject(*this, AcDb::kCopyFiler); }
 

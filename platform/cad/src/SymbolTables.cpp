@@ -324,10 +324,10 @@ Acad::ErrorStatus AcDbBlockTableRecord::dxfInFields(AcDbDxfFiler* filer)
     }
     if (dxfInName(filer) != Acad::eOk)
         return filer->filerStatus();
-    // What follows (layout, units, block flags) the host does not keep.
+    // What follows (layout, units, block flags) the record keeps as read.
     AcDbDxfItem item;
-    while (filer->readItem(item) == Acad::eOk) {
-    }
+    while (filer->readItem(item) == Acad::eOk)
+        AcDbObjectAccess::keptForWrite(*this).classGroups.push_back(item);
     return filer->filerStatus();
 }
 
@@ -337,6 +337,9 @@ Acad::ErrorStatus AcDbBlockTableRecord::dxfOutFields(AcDbDxfFiler* filer) const
         return filer->filerStatus();
     filer->writeString(AcDb::kDxfSubclass, "AcDbBlockTableRecord");
     dxfOutName(filer);
+    if (const cadhost::KeptGroups* kept = AcDbObjectAccess::kept(*this))
+        for (const AcDbDxfItem& item : kept->classGroups)
+            filer->writeItem(item);
     return filer->filerStatus();
 }
 

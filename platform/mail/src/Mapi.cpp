@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <set>
+#include <string>
 
 #include "win32/SeamSlot.h"
 
@@ -53,6 +54,15 @@ Sessions& sessions()
 
 std::string text(const char* value) { return value ? value : ""; }
 
+thread_local std::string lastSendFailure;
+
+// The first line the tool wrote on its error stream, after what failed.
+std::string failure(const std::string& what, QProcess& process)
+{
+    const QString complaint = QString::fromLocal8Bit(process.readAllStandardError()).trimmed().section(QLatin1Char('\n'), 0, 0);
+    return complaint.isEmpty() ? what : what + ": " + complaint.toStdString();
+}
+
 // "SMTP:a@b" → "a@b".
 std::string address(const MapiRecipDesc& recipient)
 {
@@ -69,11 +79,11 @@ public:
         return program().isEmpty() ? MAPI_E_LOGIN_FAILURE : SUCCESS_SUCCESS;
     }
 
-    ULONG send(HWND, const mail::Message& message, ULONG) override
+    mail::SendOutcome send(HWND, const mail::Message& message, ULONG) override
     {
         const QString tool = program();
         if (tool.isEmpty())
-            return MAPI_E_FAILURE;
+            return MAPI_E_LOGIN_FAILURE;
         QStringList arguments;
         if (!message.subject.empty())
             arguments << "--subject" << QString::fromStdString(message.subject);
@@ -89,18 +99,25 @@ public:
             arguments << QString::fromStdString(to);
         QProcess process;
         process.start(tool, arguments);
+        if (!process.waitForStarted())
+            return {MAPI_E_FAILURE, "xdg-email could not be started: " + process.errorString().toStdString()};
         // The tool returns once the mail program has the message.
-        if (!process.waitForStarted() || !process.waitForFinished(60000)) {
+        if (!process.waitForFinished(60000)) {
             process.kill();
             process.waitForFinished();
-            return MAPI_E_FAILURE;
+            return {MAPI_E_FAILURE, "The mail program did not take the message within a minute."};
         }
         if (process.exitStatus() != QProcess::NormalExit)
-            return MAPI_E_FAILURE;
+            return {MAPI_E_FAILURE, failure("xdg-email ended abnormally", process)};
+        // The exit codes of the desktop's tools.
         switch (process.exitCode()) {
         case 0: return SUCCESS_SUCCESS;
-        case 2: return MAPI_E_ATTACHMENT_NOT_FOUND; // a file argument it cannot use
-        default: return MAPI_E_FAILURE;
+        case 1: return {MAPI_E_FAILURE, failure("xdg-email refused the message", process)};
+        case 2: return MAPI_E_ATTACHMENT_NOT_FOUND;    // a file it was given does not exist
+        case 3: return MAPI_E_LOGIN_FAILURE;           // no mail program to hand it to
+        case 4: return {MAPI_E_FAILURE, failure("The mail program could not take the message", process)};
+        case 5: return MAPI_E_ATTACHMENT_OPEN_FAILURE; // a file it may not read
+        default: return {MAPI_E_FAILURE, failure("xdg-email ended with exit code " + std::to_string(process.exitCode()), process)};
         }
     }
 
@@ -123,6 +140,7 @@ ULONG MAPILogon(HWND uiParam, const char*, const char*, ULONG flags, ULONG, LHAN
 
 ULONG MAPISendMail(LHANDLE session, HWND uiParam, const MapiMessage* message, ULONG flags, ULONG reserved)
 {
+    lastSendFailure.clear();
     if (session == 0) {
         LHANDLE implicit = 0;
         const ULONG logon = MAPILogon(uiParam, nullptr, nullptr, MAPI_LOGON_UI, 0, &implicit);
@@ -159,7 +177,9 @@ ULONG MAPISendMail(LHANDLE session, HWND uiParam, const MapiMessage* message, UL
         composed.attachments.push_back({info.absoluteFilePath().toStdString(),
                                         file.lpszFileName ? text(file.lpszFileName) : info.fileName().toStdString()});
     }
-    return MailSeam::current().send(uiParam, composed, flags);
+    mail::SendOutcome outcome = MailSeam::current().send(uiParam, composed, flags);
+    lastSendFailure = std::move(outcome.reason);
+    return outcome.result;
 }
 
 ULONG MAPILogoff(LHANDLE session, HWND, ULONG, ULONG)
@@ -185,18 +205,20 @@ ULONG MailRecorder::logon(HWND, ULONG)
     return result;
 }
 
-ULONG MailRecorder::send(HWND, const Message& message, ULONG flags)
+SendOutcome MailRecorder::send(HWND, const Message& message, ULONG flags)
 {
     messages_.push_back(message);
     sendFlags_.push_back(flags);
     if (sendResults_.empty())
         return SUCCESS_SUCCESS;
-    const ULONG result = sendResults_.front();
+    SendOutcome outcome = std::move(sendResults_.front());
     sendResults_.pop_front();
-    return result;
+    return outcome;
 }
 
 int OpenSessions() { return sessions().count(); }
+
+std::string LastSendFailure() { return lastSendFailure; }
 
 } // namespace mail
 

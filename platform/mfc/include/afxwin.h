@@ -250,6 +250,10 @@ public:
     void ClientToScreen(POINT* point) const;
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
     void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
+    // Moves and sizes as the flags (SWP_NOMOVE, SWP_NOSIZE) allow; the
+    // stacking order stays. A window not shown yet that is only sized keeps
+    // the place it will be shown at (a dialog centred over its owner).
+    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags);
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
     void UpdateWindow();

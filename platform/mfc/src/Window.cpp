@@ -459,12 +459,25 @@ void CWnd::ClientToScreen(POINT* point) const
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL /*repaint*/)
 {
+    SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int width, int height, UINT flags)
+{
     if (m_hWnd == nullptr)
-        return;
+        return FALSE;
+    if ((flags & SWP_NOSIZE) != 0) {
+        width = m_hWnd->width();
+        height = m_hWnd->height();
+    }
     // A dialog's template fixes only the size it starts with.
     if (m_hWnd->minimumSize() == m_hWnd->maximumSize())
         m_hWnd->setFixedSize(width, height);
-    m_hWnd->setGeometry(x, y, width, height);
+    if ((flags & SWP_NOMOVE) != 0)
+        m_hWnd->resize(width, height);
+    else
+        m_hWnd->setGeometry(x, y, width, height);
+    return TRUE;
 }
 
 void CWnd::MoveWindow(LPCRECT rect, BOOL repaint)

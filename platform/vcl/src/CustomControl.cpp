@@ -1,6 +1,7 @@
 #include "vcl/CustomControl.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -244,4 +245,9 @@ void TCustomControl::keyPressEvent(QKeyEvent* event)
 void TCustomControl::keyReleaseEvent(QKeyEvent* event)
 {
     key(event, false);
+}
+
+void TCustomControl::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
 }

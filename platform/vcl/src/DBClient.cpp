@@ -280,7 +280,7 @@ TClientDataSet::~TClientDataSet()
     try {
         if (state_ != TDataSetState::dsBrowse)
             Cancel();
-        if (!FileName.empty() && !readOnly_)
+        if (mustSave())
             SaveToFile(FileName);
     } catch (...) {
         // Nothing can report it any more.
@@ -488,10 +488,14 @@ void TClientDataSet::Close()
         BeforeClose(*this);
     if (state_ != TDataSetState::dsBrowse)
         Cancel();
-    if (!FileName.empty() && !readOnly_)
+    if (mustSave())
         SaveToFile(FileName);
     detach();
 }
+
+bool TClientDataSet::UnsavedChanges() const { return Active() && store_->unsaved; }
+
+bool TClientDataSet::mustSave() const { return !FileName.empty() && !readOnly_ && UnsavedChanges(); }
 
 void TClientDataSet::CreateDataSet()
 {
@@ -506,6 +510,7 @@ void TClientDataSet::CreateDataSet()
         }
     if (store->columns.empty())
         throw EDatabaseError("No field definitions available");
+    store->unsaved = true; // it exists in no file yet
     openStore(std::move(store));
 }
 
@@ -532,6 +537,8 @@ void TClientDataSet::SaveToFile(const std::string& fileName, TDataPacketFormat f
     QSaveFile file(QString::fromStdString(fileName));
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         throw EDatabaseError(Format("Cannot save \"%s\": %s", fileName, file.errorString().toStdString()));
+    if (fileName == FileName)
+        store_->unsaved = false;
 }
 
 void TClientDataSet::FetchParams()
@@ -826,6 +833,7 @@ void TClientDataSet::Post()
         if (field->Required && buffer_[static_cast<std::size_t>(field->column_)].isNull())
             throw EDatabaseError(Format("Field '%s' must have a value", field->FieldName()));
 
+    bool altered = true;
     if (state_ == TDataSetState::dsInsert) {
         for (std::size_t column = 0; column < store_->columns.size(); ++column) {
             if (store_->columns[column].DataType != TFieldType::ftAutoInc || !buffer_[column].isNull())
@@ -861,12 +869,15 @@ void TClientDataSet::Post()
             row->values = std::move(buffer_);
             if (condition_)
                 rebuildView();
+        } else {
+            altered = false;
         }
     }
     buffer_.clear();
     insertAt_ = -1;
     setState(TDataSetState::dsBrowse);
-    store_->changed(this);
+    if (altered)
+        store_->changed(this);
     notifyData();
 }
 
@@ -974,7 +985,10 @@ TDelta TClientDataSet::Delta() const
 void TClientDataSet::MergeChangeLog()
 {
     checkBrowsable();
-    for (RowEntry* row : store_->logged()) {
+    const std::vector<RowEntry*> logged = store_->logged();
+    if (logged.empty())
+        return;
+    for (RowEntry* row : logged) {
         if (row->status == TUpdateStatus::usDeleted)
             store_->remove(*row);
         else
@@ -987,7 +1001,10 @@ void TClientDataSet::CancelUpdates()
 {
     checkActive();
     Cancel();
-    for (RowEntry* row : store_->logged()) {
+    const std::vector<RowEntry*> logged = store_->logged();
+    if (logged.empty())
+        return;
+    for (RowEntry* row : logged) {
         if (row->status == TUpdateStatus::usInserted) {
             store_->remove(*row);
             continue;

@@ -60,8 +60,9 @@ void RecordStore::unlog(RowEntry& row)
     row.change = 0;
 }
 
-void RecordStore::changed(const TClientDataSet* by) const
+void RecordStore::changed(const TClientDataSet* by)
 {
+    unsaved = true;
     for (TClientDataSet* cursor : cursors)
         if (cursor != by)
             cursor->storeChanged();

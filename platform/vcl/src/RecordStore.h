@@ -33,6 +33,8 @@ struct RecordStore {
     std::uint64_t nextId = 1;
     std::uint64_t nextChange = 1;
     std::vector<TClientDataSet*> cursors;
+    // Rows or log changed since the store was read from or written to its file.
+    bool unsaved = false;
 
     // A new row at storage index at (the end when at is past it).
     RowEntry& add(std::vector<QVariant> values, std::size_t at = SIZE_MAX);
@@ -44,8 +46,8 @@ struct RecordStore {
     void log(RowEntry& row, TUpdateStatus status);
     // Takes the row out of the log, as it stands now.
     static void unlog(RowEntry& row);
-    // Tells every cursor but the one that made the change.
-    void changed(const TClientDataSet* by) const;
+    // Marks the store unsaved and tells every cursor but the one that made the change.
+    void changed(const TClientDataSet* by);
     // The logged rows in the order of their first change.
     std::vector<RowEntry*> logged() const;
 };

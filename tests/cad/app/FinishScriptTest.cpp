@@ -59,12 +59,74 @@ TEST_F(Marquell, MarkersShareTagsByMaterialAndCodeAsTyped)
             + surface(20, 0, lowerCase(kSilver)) + surface(25, 19, kSilver) + surface(30, 7, kSilver) + details(5)
             + details(10) + details(15) + details(20) + details(25) + details(30) + "SAVEAS\n" + drawing + "\n");
     EXPECT_TRUE(InOrder(output, {"200: Pt1", "200: Pt1", "200: Pt2", "200: Pt3", "205: " + lowerCase(kSilver),
-                                 "200: Te1", "209: Tile", "200: Te1", "209: Textile"}));
+                                 "200: Te1", "209: Tile", "200: Te2", "209: Textile"}));
     EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
     std::ifstream saved(drawing);
     const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("VLMR_FINISH_CONTROL_DICTIONARY"), std::string::npos);
     EXPECT_NE(text.find("FINISH_CONTROLLER"), std::string::npos);
+}
+
+// Tile (19) and Textile (7) share the prefix Te: each new tag takes its
+// material's next number that no finish shows, in markers and plan slots alike.
+TEST_F(Marquell, TileAndTextileNeverShareATag)
+{
+    const std::string output =
+        run(kLoad + surface(5, 19, kSilver) + "SPECPLAN\n20,20\n" + page(222, 7, kSilver) + page(226, 19, kBlue)
+            + "!dialog click 1\n" + surface(10, 7, kBlue) + surface(15, 19, kSilver) + details(5) + kPlanTags
+            + details(10) + details(15));
+    EXPECT_TRUE(InOrder(output, {"200: Te1", "209: Tile", "218: Te2 (disabled)", "218:  (disabled)",
+                                 "218: Te3 (disabled)", "200: Te4", "209: Textile", "200: Te1", "209: Tile"}));
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
+}
+
+// A drawing numbered when Tile and Textile counted apart holds both as Te1:
+// it opens as it is, and new tags pass by the numbers it shows.
+TEST_F(Marquell, ADrawingWithASharedTagOpensAsItIs)
+{
+    const std::string made = host_.folder().file("made.dxf");
+    run(kLoad + surface(5, 19, kSilver) + surface(10, 7, kSilver) + "SAVEAS\n" + made + "\n");
+    std::ifstream madeFile(made);
+    std::string text((std::istreambuf_iterator<char>(madeFile)), std::istreambuf_iterator<char>());
+    // Textile's tag and counter (group 172) as the separate counting left them.
+    const std::size_t tag = text.find("\nTe2\n");
+    const std::size_t counter = text.find("\n172\n", text.find("\nVLMRFinishController\n"));
+    ASSERT_NE(tag, std::string::npos) << text;
+    ASSERT_NE(counter, std::string::npos) << text;
+    text.replace(tag, 5, "\nTe1\n");
+    const std::size_t value = text.find_first_not_of(' ', counter + 5);
+    ASSERT_EQ(text.compare(value, 2, "2\n"), 0) << text.substr(counter, 20);
+    text.replace(value, 1, "1");
+    const std::string old = host_.folder().write("old.dxf", text).string();
+
+    const std::string output = run("APPLOAD\nMarquell.arx\nOPEN\n" + old + "\n" + details(5) + details(10)
+                                   + surface(20, 7, kBlue) + surface(25, 19, kBlue) + details(20) + details(25));
+    EXPECT_TRUE(InOrder(output, {"200: Te1", "209: Tile", "200: Te1", "209: Textile", "200: Te2", "209: Textile",
+                                 "200: Te3", "209: Tile"}));
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
+}
+
+// Answers at the finish commands' point and pick prompts that are no finite
+// point, typed or reached from the last point (1e308,5): each prompt says so
+// and asks again, so no dialog opens and nothing is placed at them.
+TEST_F(Marquell, AnAnswerThatIsNoFinitePointIsAskedForAgain)
+{
+    const char* const answers[] = {"nan,5", "5,nan", "5,5,nan", "nan(1),5", "inf,5", "-inf,5", "INF,INFINITY",
+                                   "1e400,5", "5,-1e999", "0x1p99999,5", "@1e308,0"};
+    const std::string prompts[] = {"Enter or click on the position for this finish: ",
+                                   "Enter or click on the position for this finish: ",
+                                   "Select finishes object to edit: ", "Select finishes object: "};
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        const std::string output = run(kLoad + "SPECSURFACE\n1e308,5\n!dialog click 2\n"
+                                       + "SPECSURFACE\n" + answer + "\n!escape\nSPECPLAN\n" + answer + "\n!escape\n"
+                                       + "SPECEDIT\n" + answer + "\n!escape\nSPECDETAILS\n" + answer + "\n!escape\n");
+        std::vector<std::string> expected;
+        for (const std::string& prompt : prompts)
+            expected.push_back(prompt + answer + "\nInvalid point.\n" + prompt + "*Cancel*");
+        EXPECT_TRUE(InOrder(output, expected));
+        EXPECT_EQ(output.find("[script]"), std::string::npos) << "a dialog opened\n" << output;
+    }
 }
 
 TEST_F(Marquell, TheSurfaceDialogAsksForAMaterialThenAColourAndKeepsWhatWasTyped)

@@ -104,6 +104,43 @@ TEST_F(Marquell, TheEntriesOutliveTheModuleAndLoadItAtTheNextStart)
     EXPECT_TRUE(InOrder(output, {"[modules] ", "Marquell.arx", "[toolbar] KRV Commands, hidden"}));
 }
 
+TEST_F(Marquell, PromptsAndMessagesStartOnALineOfTheirOwn)
+{
+    const std::string prompt = "Enter or click on the position for this finish: ";
+    const std::string output = run(kLoad + "SPECSURFACE\nsomewhere\n!escape\nSPECEDIT\n!escape\nAPPLOAD\nMarquell.arx\n");
+    EXPECT_TRUE(InOrder(output, {"Command: SPECSURFACE\n" + prompt + "somewhere\nInvalid point.\n" + prompt + "*Cancel*",
+                                 "Command: SPECEDIT\nSelect finishes object to edit: *Cancel*",
+                                 "module to load: Marquell.arx\nMarquell.arx is already loaded.\nCommand: "}));
+    EXPECT_EQ(output.find("Marquell.arx loaded."), output.rfind("Marquell.arx loaded.")) << "loaded twice\n" << output;
+}
+
+// Marquell starts Trevalon itself; the classes are Trevalon's alone, so
+// Marquell may go while a drawing holds finishes, and Trevalon may not.
+TEST_F(Marquell, EachModuleAnswersForTheClassesItRegistered)
+{
+    const std::string drawing = host_.folder().file("finishes.dxf");
+    run(kLoad + "SPECSURFACE\n5,5\n!dialog select 209 0\n!dialog set 205 " + codeOf(0xC0C0C0)
+        + "\n!dialog click 1\nSAVEAS\n" + drawing + "\n");
+    struct Case {
+        std::string verbs;
+        bool succeeds;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"load Marquell.arx open " + drawing + " unload Marquell.arx list", true, "FINISH_CONTROLLER: VLMRFinishController"},
+        {"load Trevalon.dbx load Marquell.arx open " + drawing + " unload Marquell.arx list", true, "FINISH_CONTROLLER: VLMRFinishController"},
+        {"load Marquell.arx open " + drawing + " unload Marquell.arx unload Trevalon.dbx", false,
+         "Trevalon.dbx cannot be unloaded while open drawings hold its objects."},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.verbs);
+        const std::string output = host_.runVerbs(each.verbs);
+        EXPECT_EQ(host_.status() == 0, each.succeeds) << output;
+        EXPECT_NE(output.find(each.says), std::string::npos) << output;
+        EXPECT_EQ(output.find("Marquell.arx cannot be unloaded"), std::string::npos) << output;
+    }
+}
+
 class WithoutTheObjectModule : public Marquell {
 protected:
     WithoutTheObjectModule() : Marquell(true) {}
@@ -112,7 +149,7 @@ protected:
 TEST_F(WithoutTheObjectModule, TheModuleSaysSoAndIsUnloaded)
 {
     const std::string output = run(kLoad + "!print menus\n!print modules\nSPECTB\n");
-    EXPECT_TRUE(InOrder(output, {"Unable to load Trevalon.dbx. Unloading this application...",
+    EXPECT_TRUE(InOrder(output, {"module to load: Marquell.arx\nUnable to load Trevalon.dbx. Unloading this application...",
                                  "Marquell.arx failed to initialise and was unloaded.", "[menu] 7 &Help",
                                  "Unknown command \"SPECTB\""}));
     EXPECT_EQ(output.find("[modules] Marquell.arx"), std::string::npos) << output;

@@ -34,6 +34,8 @@
 #include <QTimer>
 
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -182,6 +184,33 @@ TEST_F(Report, RowsPerDistinctTagInByteOrderWithTheFirstHitsTextsAndEveryDescrip
             EXPECT_TRUE(window->grab().save(QString::fromStdString(std::string(REPORT_PICTURE_STEM) + "-window.png")));
         }
     }
+}
+
+TEST_F(Report, TextsOfADrawingFileReachTheReportAsTheDrawingsCodePageHasThem)
+{
+    addWall({"Pt1", "Paint", "CODE-PT1", "Cafe wall"});
+    const std::string drawing = scratch_.file("finishes.dxf");
+    ASSERT_EQ(acdbHostApplicationServices()->workingDatabase()->dxfOut(drawing.c_str()), Acad::eOk);
+    // The file declares the code page ANSI_1252, in which byte 0xE9 is the letter e with acute accent.
+    std::string content;
+    {
+        std::ifstream in(drawing, std::ios::binary);
+        content.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t at = content.find("Cafe wall");
+    ASSERT_NE(at, std::string::npos);
+    content.replace(at, 9, "Caf\xE9 wall");
+    std::ofstream(drawing, std::ios::binary | std::ios::trunc) << content;
+    type("FILEDIA\n0");
+    type("OPEN\n" + drawing);
+
+    SpecReport();
+
+    const auto document = shownReport();
+    ASSERT_TRUE(document);
+    const auto table = reportTable(*document);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->Cell(1, 4), "CODE-PT1\n\nCaf\xC3\xA9 wall\n");
 }
 
 TEST_F(Report, SavedReportOpensInTheOfficeSuite)

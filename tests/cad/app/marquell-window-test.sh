@@ -23,6 +23,7 @@ LINE 0,0 16,0 16,10 0,10 0,0
 !dialog select 209 0
 !dialog set 205 $blue
 !dialog set 206 North wall, above the counter
+!dialog place
 !dialog screenshot $pictures/surface-dialog.png
 !dialog click 1
 !toolbar 266
@@ -42,6 +43,7 @@ LINE 0,0 16,0 16,10 0,10 0,0
 !dialog set 220 $blue
 !dialog screenshot $pictures/plan-dialog.png
 !dialog tabs
+!dialog place
 !dialog click 1
 !toolbar 267
 !click 4,7
@@ -79,6 +81,23 @@ while read -r x y w h sheetW sheetH sheetX sheetY dialogW dialogH; do
         echo "the sheet lies outside the dialog:"; echo "$tabs"; exit 1
     fi
 done < <(sed 's/^[^:]*://; s/[^-0-9]/ /g' <<<"$tabs")
+# The plan dialog, grown for its rows of tabs, opens where the surface dialog
+# does: centred over the host's window (both inside it, their centres together).
+places=$(grep -o '\[place\] [-0-9, x]* over [-0-9, x]*' <<<"$output" || true)
+if [[ $(grep -c . <<<"$places") -ne 2 || "$output" == *"(not shown)"* ]]; then
+    echo "the two dialogs were not shown"; echo "$output"; exit 1
+fi
+centres=()
+while read -r x y w h windowX windowY windowW windowH; do
+    if (( x < windowX || y < windowY || x + w > windowX + windowW || y + h > windowY + windowH )); then
+        echo "a dialog lies outside the window:"; echo "$places"; exit 1
+    fi
+    centres+=($(( 2 * x + w )) $(( 2 * y + h )))
+done < <(sed 's/^\[place\]//; s/[^-0-9]/ /g' <<<"$places")
+dx=$(( centres[2] - centres[0] )) dy=$(( centres[3] - centres[1] ))
+if (( dx < -4 || dx > 4 || dy < -4 || dy > 4 )); then
+    echo "the plan dialog is not centred as the surface dialog is:"; echo "$places"; exit 1
+fi
 for picture in marquell-window surface-dialog plan-dialog edit-change-notice speccolor-dialog; do
     [[ -s "$pictures/$picture.png" ]] || { echo "no picture $picture"; exit 1; }
 done

@@ -87,12 +87,12 @@ TEST(TagNumbers, SamePairSameTagNewPairNextNumber)
     EXPECT_EQ(2, drawing.counter(0));
 }
 
-TEST(TagNumbers, TileAndTextileShareThePrefixNotTheCounter)
+TEST(TagNumbers, TileAndTextileShareThePrefixNotTheCounterNorATag)
 {
     FinishDrawing drawing;
     EXPECT_EQ("Te1", drawing.placeWall("Tile", "ABCD-EFGH-JKLM"));
-    EXPECT_EQ("Te1", drawing.placeWall("Textile", "ABCD-EFGH-JKLM"));
-    EXPECT_EQ(1, drawing.counter(7));
+    EXPECT_EQ("Te2", drawing.placeWall("Textile", "ABCD-EFGH-JKLM"));
+    EXPECT_EQ(2, drawing.counter(7));
     EXPECT_EQ(1, drawing.counter(19));
 }
 

@@ -142,7 +142,12 @@ TEST_P(Database, AFailedStatementLeavesNothingAndSaysWhy)
         insert.ExecSQL();
         FAIL() << "a link to a manufacturer that does not exist was stored";
     } catch (const EADOError& error) {
-        EXPECT_NE(std::string(error.what()).find("refused"), std::string::npos) << error.what();
+        // The database's sentence alone: no severity, DETAIL line or SQLSTATE code.
+        EXPECT_EQ(std::string(error.what()),
+                  GetParam() == DatabaseKind::PostgreSQL
+                      ? "The database refused the command: insert or update on table \"CoreLink\" violates foreign"
+                        " key constraint \"CoreLink_CompanyID_fkey\""
+                      : "The database refused the command: FOREIGN KEY constraint failed");
     }
     EXPECT_EQ(QueryRows(connection, R"(SELECT count(*) FROM "CoreLink" WHERE "CompanyID" = 999)"),
               std::vector<std::string>{"0"});
@@ -186,7 +191,17 @@ TEST_P(Database, ASessionTheServerDropsFailsClearly)
     connect(connection, cmRead);
     EXPECT_EQ(QueryRows(connection, R"(SELECT count(*) FROM "corecats")"), std::vector<std::string>{"7"});
     database_.DropClientSessions();
-    EXPECT_THROW(QueryRows(connection, R"(SELECT count(*) FROM "corecats")"), EADOError);
+    for (const char* attempt : {"the first statement after", "the next one"}) {
+        SCOPED_TRACE(attempt);
+        try {
+            QueryRows(connection, R"(SELECT count(*) FROM "corecats")");
+            ADD_FAILURE() << "answered";
+        } catch (const EADOError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("The connection to the database was lost (", 0), 0u)
+                << error.what();
+            EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos) << error.what();
+        }
+    }
     connection.Close();
     connection.Open();
     EXPECT_EQ(QueryRows(connection, R"(SELECT count(*) FROM "corecats")"), std::vector<std::string>{"7"});

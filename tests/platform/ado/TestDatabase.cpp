@@ -25,15 +25,34 @@ std::string readFirstLine(const std::filesystem::path& file)
     return line;
 }
 
+std::string serverConnection(const std::string& account, const std::string& catalog)
+{
+    const std::string password = readFirstLine(TestServerFolder()
+                                               / (account == "tavrin_admin" ? "admin.password" : "client.password"));
+    return "Provider=PostgreSQL;Password=" + ado::QuoteConnectionValue(password)
+           + ";Persist Security Info=True;User ID=" + account + ";Initial Catalog=" + catalog
+           + ";Data Source=" + (TestServerFolder() / "socket").string() + ";Application Name=Tavrin tests";
+}
+
+} // namespace
+
 // The state file of the server: $TAVRIN_POSTGRES_STATE (for a program that
 // starts a server of its own), else the one of ctest's fixture.
-std::filesystem::path serverFolder()
+std::filesystem::path TestServerFolder()
 {
     const char* state = std::getenv("TAVRIN_POSTGRES_STATE");
     return readFirstLine(state ? state : TAVRIN_POSTGRES_STATE);
 }
 
-} // namespace
+void RunAsServerAdmin(const std::string& sql)
+{
+    TADOConnection admin;
+    admin.ConnectionString = serverConnection("tavrin_admin", "postgres");
+    TADOQuery statement;
+    statement.Connection = &admin;
+    statement.SetSQL(sql);
+    statement.ExecSQL();
+}
 
 std::ostream& operator<<(std::ostream& out, DatabaseKind kind)
 {
@@ -57,8 +76,11 @@ TestDatabase::TestDatabase(DatabaseKind kind, DatabaseContents contents) : kind_
     }
     static std::atomic<int> databases{0};
     name_ = "tavrin_test_" + std::to_string(::getpid()) + "_" + std::to_string(++databases);
-    runAsServerAdmin("CREATE DATABASE " + name_ + " TEMPLATE "
+    RunAsServerAdmin("CREATE DATABASE " + name_ + " TEMPLATE "
                      + (contents == DatabaseContents::SampleLibrary ? "tavrin_sample" : "tavrin_empty"));
+    TADOConnection admin;
+    admin.ConnectionString = AdminConnectionString();
+    sampledb::RestrictDatabase(admin);
 }
 
 TestDatabase::~TestDatabase()
@@ -66,43 +88,24 @@ TestDatabase::~TestDatabase()
     if (name_.empty())
         return;
     try {
-        runAsServerAdmin("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+        RunAsServerAdmin("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
     } catch (const std::exception&) {
         // The server stops at the end of the run and takes the database along.
     }
-}
-
-std::string TestDatabase::serverConnectionString(const std::string& account, const std::string& catalog) const
-{
-    const std::string password = readFirstLine(serverFolder()
-                                               / (account == "tavrin_admin" ? "admin.password" : "client.password"));
-    return "Provider=PostgreSQL;Password=" + ado::QuoteConnectionValue(password)
-           + ";Persist Security Info=True;User ID=" + account + ";Initial Catalog=" + catalog
-           + ";Data Source=" + (serverFolder() / "socket").string() + ";Application Name=Tavrin tests";
-}
-
-void TestDatabase::runAsServerAdmin(const std::string& sql) const
-{
-    TADOConnection admin;
-    admin.ConnectionString = serverConnectionString("tavrin_admin", "postgres");
-    TADOQuery statement;
-    statement.Connection = &admin;
-    statement.SetSQL(sql);
-    statement.ExecSQL();
 }
 
 std::string TestDatabase::ClientConnectionString() const
 {
     if (kind_ == DatabaseKind::SQLite)
         return std::string("Provider=SQLite;Persist Security Info=True;Data Source=") + embeddedFile;
-    return serverConnectionString("tavrin_client", name_);
+    return serverConnection("tavrin_client", name_);
 }
 
 std::string TestDatabase::AdminConnectionString() const
 {
     if (kind_ == DatabaseKind::SQLite)
         return ClientConnectionString() + ";User ID=" + embedded::OwnerAccountName;
-    return serverConnectionString("tavrin_admin", name_);
+    return serverConnection("tavrin_admin", name_);
 }
 
 void TestDatabase::Execute(const std::string& sql) const

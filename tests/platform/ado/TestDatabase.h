@@ -8,6 +8,7 @@
 #include "ado/ADODB.h"
 #include "ado/ConnectionString.h"
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -44,14 +45,17 @@ public:
     void DropClientSessions() const;
 
 private:
-    std::string serverConnectionString(const std::string& account, const std::string& catalog) const;
-    // A statement of the server's administrator outside the test's database.
-    void runAsServerAdmin(const std::string& sql) const;
 
     DatabaseKind kind_;
     TempFolder folder_;
     std::string name_;
 };
+
+// The temporary folder of the tests' PostgreSQL server: its socket/ and the
+// password files admin.password and client.password.
+std::filesystem::path TestServerFolder();
+// Runs one statement as the server's administrator, in the database postgres.
+void RunAsServerAdmin(const std::string& sql);
 
 // For the tests' own checks: a query's rows as texts, "a|b|c" each.
 std::vector<std::string> QueryRows(TADOConnection& connection, const std::string& sql);

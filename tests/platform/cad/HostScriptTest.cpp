@@ -65,6 +65,13 @@ const Expected scripts[] = {
      "CIRCLE 1,1 1\n!answer cancel\nCLOSE\nPICKENTITY\n1,2\n!answer no\nCLOSE\nPICKENTITY\nOPEN\n/no/such/file.dwg\n",
      {"[cadhost] Save changes to Drawing1?", "[picked] AcDbCircle", "[cadhost] Save changes to Drawing1?",
       "Open or start a drawing first.", "Cannot open /no/such/file.dwg"}},
+    {"AModuleLoadedAlreadyIsOnlySaidToBe",
+     "APPLOAD\ncadtestapp.arx\n",
+     {"Enter name of the module to load: cadtestapp.arx\ncadtestapp.arx is already loaded.\nCommand: "}},
+    {"ARadiusThatIsNoFiniteNumberIsAskedAgain",
+     "CIRCLE\n5,5\ninf\n1e400\nnan\n2\nPICKENTITY\n7,5\n",
+     {"radius of circle: inf\nRequires a positive number.", "radius of circle: 1e400\nRequires a positive number.",
+      "radius of circle: nan\nRequires a positive number.", "[picked] AcDbCircle"}},
 };
 
 class HostScriptCase : public testing::TestWithParam<Expected> {};
@@ -90,6 +97,19 @@ TEST(HostScript, DrawingsSurviveSavingAsDxfAndDwg)
                  + "\nPICKENTITY\n3,2\nOPEN\n" + dwg + "\nPICKENTITY\n1,2\n");
     expectInOrder(output, {"Saved", "Saved", "[picked] AcDbCircle", "[picked] AcDbCircle"});
     EXPECT_EQ(output.find("Save changes"), std::string::npos) << output;
+}
+
+// Opened again under another of its names, an open drawing is shown as it
+// stands (its unsaved circle at 8,8 too), not read into a second tab.
+TEST(HostScript, ADrawingOpenAlreadyIsShownNotOpenedAgain)
+{
+    const HostScript host = makeHost();
+    const std::string saved = host.folder().file("saved.dxf");
+    const std::string output = host.run(kLoad + "CIRCLE 2,2 1\nSAVEAS\n" + saved + "\nCIRCLE 8,8 1\nNEW\nOPEN\n"
+                                        + host.folder().file("./saved.dxf") + "\n!print menus\nPICKENTITY\n9,8\n");
+    expectInOrder(output, {"&1 saved.dxf (checked) | ", "&2 Drawing2", "[picked] AcDbCircle"});
+    EXPECT_EQ(output.find("&3 "), std::string::npos) << output;
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
 }
 
 TEST(HostScript, ACommandOfARegisteredModuleLoadsIt)

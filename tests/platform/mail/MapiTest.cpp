@@ -102,3 +102,39 @@ TEST(Mapi, TheRecorderSeesTheMessage)
     EXPECT_EQ(recorder.logons(), 1);
     EXPECT_EQ(mail::OpenSessions(), 0);
 }
+
+// What each of xdg-email's failures becomes: a result code, and for a failure
+// the code does not explain, what failed with the tool's own complaint.
+TEST(Mapi, TheMailToolsFailuresSayWhatFailed)
+{
+    TempFolder folder;
+    const std::string summary = folder.write("temp.html", "<html/>").string();
+    MapiFileDesc attachment;
+    attachment.lpszPathName = summary.c_str();
+    MapiMessage message = summaryMessage(attachment);
+    const struct {
+        int exitCode;
+        ULONG result;
+        const char* failure;
+    } cases[] = {
+        {0, SUCCESS_SUCCESS, ""},
+        {1, MAPI_E_FAILURE, "xdg-email refused the message: xdg-email: complaint 1"},
+        {2, MAPI_E_ATTACHMENT_NOT_FOUND, ""},
+        {3, MAPI_E_LOGIN_FAILURE, ""},
+        {4, MAPI_E_FAILURE, "The mail program could not take the message: xdg-email: complaint 4"},
+        {5, MAPI_E_ATTACHMENT_OPEN_FAILURE, ""},
+        {9, MAPI_E_FAILURE, "xdg-email ended with exit code 9: xdg-email: complaint 9"},
+    };
+    for (const auto& [exitCode, result, failure] : cases) {
+        const auto tool = folder.write("bin/xdg-email", "#!/bin/sh\n[ " + std::to_string(exitCode) +
+                                                            " = 0 ] || printf 'xdg-email: complaint %s\\nTry --help\\n' " +
+                                                            std::to_string(exitCode) + " >&2\nexit " + std::to_string(exitCode) + "\n");
+        std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+        const ScopedEnvironment path("PATH", (tool.parent_path().string() + ":/usr/bin:/bin").c_str());
+        EXPECT_EQ(MAPISendMail(0, nullptr, &message, MAPI_DIALOG, 0), result) << "exit " << exitCode;
+        EXPECT_EQ(mail::LastSendFailure(), failure) << "exit " << exitCode;
+    }
+    const ScopedEnvironment noTool("PATH", folder.path().c_str());
+    EXPECT_EQ(MAPISendMail(0, nullptr, &message, MAPI_DIALOG, 0), MAPI_E_LOGIN_FAILURE) << "no mail tool";
+    EXPECT_EQ(mail::LastSendFailure(), "");
+}

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <span>
 
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
@@ -493,6 +494,63 @@ TEST(ClientDataSet, CloseSavesToTheFileNameInTheFormOfItsExtension)
         leftovers.push_back(entry.path().filename().string());
     std::sort(leftovers.begin(), leftovers.end());
     EXPECT_EQ(leftovers, (std::vector<std::string>{"Colors.XML", "colors.lib"})) << "no temporary file left";
+}
+
+// Close writes the file only when rows or the log changed since it was read
+// or saved: the file is removed after opening, and comes back only with a save.
+TEST(ClientDataSet, CloseWritesOnlyWhatChanged)
+{
+    TempFolder folder;
+    const std::string file = folder.file("library.xml");
+    {
+        TClientDataSet data;
+        makeLibrary(data);
+        data.SaveToFile(file);
+    }
+    using Operation = std::pair<const char*, std::function<void(TClientDataSet&)>>;
+    const Operation unchanged[] = {
+        {"nothing", [](TClientDataSet&) {}},
+        {"an edit posted unchanged", [](TClientDataSet& data) { data.Edit(); data.Post(); }},
+        {"an edit cancelled", [](TClientDataSet& data) { data.Edit(); data.FieldByName("ColorName").SetAsString("x"); data.Cancel(); }},
+        {"an insert cancelled", [](TClientDataSet& data) { data.Append(); data.Cancel(); }},
+        {"an empty log merged", [](TClientDataSet& data) { data.MergeChangeLog(); }},
+        {"an empty log cancelled", [](TClientDataSet& data) { data.CancelUpdates(); }},
+    };
+    const Operation changed[] = {
+        {"an edit posted", [](TClientDataSet& data) { data.Edit(); data.FieldByName("ColorName").SetAsString("x"); data.Post(); }},
+        {"a row added", [](TClientDataSet& data) { appendColour(data, "Pink", "DDDD-DDDD-DDDD"); }},
+        {"a row deleted", [](TClientDataSet& data) { data.Delete(); }},
+    };
+    for (const bool saves : {false, true}) {
+        for (const auto& [what, operation] : saves ? std::span<const Operation>(changed) : std::span<const Operation>(unchanged)) {
+            TClientDataSet data;
+            data.FileName = file;
+            data.Open();
+            std::filesystem::remove(file);
+            operation(data);
+            EXPECT_EQ(data.UnsavedChanges(), saves) << what;
+            data.Close();
+            EXPECT_EQ(std::filesystem::exists(file), saves) << what;
+            if (!std::filesystem::exists(file)) {
+                TClientDataSet copy;
+                makeLibrary(copy);
+                copy.SaveToFile(file);
+            }
+        }
+    }
+    TClientDataSet data;
+    data.FileName = file;
+    data.Open();
+    appendColour(data, "Pink", "DDDD-DDDD-DDDD");
+    data.SaveToFile(folder.file("copy.xml"));
+    EXPECT_TRUE(data.UnsavedChanges()) << "a copy elsewhere leaves its own file unsaved";
+    data.SaveToFile(file);
+    EXPECT_FALSE(data.UnsavedChanges());
+    data.Close();
+    TClientDataSet created;
+    created.FieldDefs = libraryColumns();
+    created.CreateDataSet();
+    EXPECT_TRUE(created.UnsavedChanges()) << "a new dataset is in no file yet";
 }
 
 namespace {

@@ -94,7 +94,9 @@ public:
 
     // Host use: a new drawing, or the drawing of the file (DXF by its name's
     // ending, else this host's DWG), as the current document. Reading that
-    // fails leaves no document and tells why in errorText.
+    // fails leaves no document and tells why in errorText. A file open
+    // already (under any of its names) is not read again: its document
+    // becomes current.
     AcApDocument* appContextNewDocument();
     AcApDocument* appContextOpenDocument(const char* fileName, std::string* errorText = nullptr);
     // Host use: tells the reactors and the modules (drawing-unloaded message)
@@ -103,6 +105,8 @@ public:
 
 private:
     AcApDocument* add(std::unique_ptr<AcApDocument> document);
+    // The open document read from or saved to that file; null when none.
+    AcApDocument* documentOfFile(const std::string& fileName) const;
     std::vector<std::unique_ptr<AcApDocument>> m_documents;
     std::vector<AcApDocManagerReactor*> m_reactors;
     std::vector<HINSTANCE> m_resourceHandles;

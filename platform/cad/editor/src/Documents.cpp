@@ -116,6 +116,10 @@ AcApDocument* AcApDocManager::appContextNewDocument()
 AcApDocument* AcApDocManager::appContextOpenDocument(const char* fileName, std::string* errorText)
 {
     const std::string name = fileName != nullptr ? fileName : "";
+    if (AcApDocument* open = documentOfFile(name)) {
+        activateDocument(open);
+        return open;
+    }
     auto database = std::make_unique<AcDbDatabase>(false);
     const Acad::ErrorStatus status = isDxf(name) ? database->dxfIn(name.c_str()) : database->readDwgFile(name.c_str());
     if (status != Acad::eOk) {
@@ -124,6 +128,16 @@ AcApDocument* AcApDocManager::appContextOpenDocument(const char* fileName, std::
         return nullptr;
     }
     return add(std::make_unique<AcApDocument>(std::move(database), name));
+}
+
+AcApDocument* AcApDocManager::documentOfFile(const std::string& fileName) const
+{
+    for (const auto& document : m_documents) {
+        std::error_code error;
+        if (*document->fileName() != '\0' && std::filesystem::equivalent(document->fileName(), fileName, error))
+            return document.get();
+    }
+    return nullptr;
 }
 
 Acad::ErrorStatus AcApDocManager::closeDocument(AcApDocument* document)

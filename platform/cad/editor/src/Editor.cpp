@@ -9,6 +9,7 @@
 #include "afxwin.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -26,7 +27,9 @@ std::string upper(std::string text)
     return text;
 }
 
-// "x,y" or "x,y,z"; with a leading "@", relative to the last point.
+// "x,y" or "x,y,z"; with a leading "@", relative to the last point. Only
+// finite coordinates make a point (not nan, inf, or a number beyond the range
+// of doubles, typed or reached from the last point).
 std::optional<AcGePoint3d> parsePoint(const std::string& text, const std::optional<AcGePoint3d>& last)
 {
     const bool relative = !text.empty() && text[0] == '@';
@@ -51,6 +54,8 @@ std::optional<AcGePoint3d> parsePoint(const std::string& text, const std::option
         const AcGePoint3d base = last.value_or(AcGePoint3d());
         point = AcGePoint3d(base.x + point.x, base.y + point.y, base.z + point.z);
     }
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+        return std::nullopt;
     return point;
 }
 
@@ -117,9 +122,18 @@ std::optional<Editor::Answer> Editor::take(bool blanksEnd, bool wait)
 
 void Editor::showPrompt(const std::string& prompt)
 {
-    acutPrintf("%s", prompt.c_str());
+    // A prompt that does not start a line of its own still follows no text.
+    const bool newLine = !prompt.empty() && prompt.front() != '\n' && commandLineHasText();
+    acutPrintf("%s%s", newLine ? "\n" : "", prompt.c_str());
     if (m_promptListener)
         m_promptListener(prompt);
+}
+
+void Editor::echo(const Answer& answer)
+{
+    if (answer.kind == Answer::Kind::kText)
+        acutPrintf("%s", answer.text.c_str());
+    endCommandLineLine();
 }
 
 Editor::Answer Editor::ask(const char* prompt, bool blanksEnd)
@@ -137,14 +151,12 @@ Editor::Answer Editor::ask(const char* prompt, bool blanksEnd)
             acutPrintf("*Cancel*");
             return answer;
         }
+        echo(answer);
         if (answer.kind == Answer::Kind::kText && !answer.text.empty() && answer.text[0] == '\'') {
-            acutPrintf("%s", answer.text.c_str());
             execute(answer.text.substr(1), true);
             acutPrintf("\nResuming command.");
             continue;
         }
-        if (answer.kind == Answer::Kind::kText)
-            acutPrintf("%s", answer.text.c_str());
         return answer;
     }
 }
@@ -220,7 +232,7 @@ void Editor::runPending()
             typed = m_lastCommand;
         if (typed.empty())
             continue;
-        acutPrintf("%s", answer->text.c_str());
+        echo(*answer);
         execute(typed[0] == '\'' ? typed.substr(1) : typed, false);
         showPrompt("\nCommand: ");
         m_promptShown = true;

@@ -64,7 +64,7 @@ void circleCommand()
             return;
         char* end = nullptr;
         const double radius = std::strtod(answer, &end);
-        if (end != answer && *end == '\0' && radius > 0.0) {
+        if (end != answer && *end == '\0' && std::isfinite(radius) && radius > 0.0) {
             appendToCurrentSpace(new AcDbCircle(toPoint(center), AcGeVector3d(0, 0, 1), radius));
             return;
         }

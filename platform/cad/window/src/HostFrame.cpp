@@ -376,7 +376,11 @@ void quitCommand()
 void apploadCommand()
 {
     const std::string name = askFileName("\nEnter name of the module to load: ", false);
-    if (!name.empty() && acrxDynamicLinker->loadModule(name.c_str(), true))
+    if (name.empty())
+        return;
+    // A module loaded already is only said to be so, by the linker.
+    const bool loadedBefore = acrxDynamicLinker->isModuleLoaded(name.c_str());
+    if (acrxDynamicLinker->loadModule(name.c_str(), true) && !loadedBefore)
         acutPrintf("\n%s loaded.", name.c_str());
 }
 

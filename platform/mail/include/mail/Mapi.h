@@ -92,6 +92,14 @@ struct Message {
     std::vector<Attachment> attachments;
 };
 
+// What became of a message handed to the mail program: the result code and,
+// for a failure the code does not explain, what failed in words.
+struct SendOutcome {
+    SendOutcome(ULONG code, std::string failure = {}) : result(code), reason(std::move(failure)) {}
+    ULONG result;
+    std::string reason;
+};
+
 // The desktop's mail program. The default finds xdg-email and runs it with
 // the subject, the body, the recipients and one --attach per file, waiting
 // for it to hand the message over.
@@ -99,7 +107,7 @@ class MailClient {
 public:
     virtual ~MailClient() = default;
     virtual ULONG logon(HWND owner, ULONG flags) = 0;
-    virtual ULONG send(HWND owner, const Message& message, ULONG flags) = 0;
+    virtual SendOutcome send(HWND owner, const Message& message, ULONG flags) = 0;
 
     static MailClient& defaultImplementation();
 };
@@ -111,17 +119,18 @@ using MailSeam = win32::Seam<MailClient>;
 class MailRecorder : public MailClient {
 public:
     void answerLogon(ULONG result) { logonResults_.push_back(result); }
-    void answerSend(ULONG result) { sendResults_.push_back(result); }
+    void answerSend(ULONG result, std::string reason = {}) { sendResults_.emplace_back(result, std::move(reason)); }
 
     int logons() const { return logons_; }
     const std::vector<Message>& messages() const { return messages_; }
     const std::vector<ULONG>& sendFlags() const { return sendFlags_; }
 
     ULONG logon(HWND owner, ULONG flags) override;
-    ULONG send(HWND owner, const Message& message, ULONG flags) override;
+    SendOutcome send(HWND owner, const Message& message, ULONG flags) override;
 
 private:
-    std::deque<ULONG> logonResults_, sendResults_;
+    std::deque<ULONG> logonResults_;
+    std::deque<SendOutcome> sendResults_;
     int logons_ = 0;
     std::vector<Message> messages_;
     std::vector<ULONG> sendFlags_;
@@ -130,5 +139,9 @@ private:
 
 // The number of sessions logged on and not yet logged off.
 int OpenSessions();
+
+// What failed in this thread's last MAPISendMail, in words, when its result
+// code does not say it all (the mail program's own complaint); else empty.
+std::string LastSendFailure();
 
 } // namespace mail

@@ -19,6 +19,7 @@
 
 #include "vcl/Canvas.h"
 
+class QContextMenuEvent;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -106,6 +107,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // A right press belongs to the control's own handlers: the windows around
+    // it never take it as a request for their menu.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QImage picture_;

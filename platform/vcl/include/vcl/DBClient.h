@@ -194,8 +194,8 @@ public:
     using Event = std::function<void(TClientDataSet&)>;
 
     explicit TClientDataSet(QObject* owner = nullptr);
-    // Saves to FileName when the dataset is still open (without its events;
-    // a failure is lost: close the dataset first to see it).
+    // Saves unsaved changes to FileName when the dataset is still open
+    // (without its events; a failure is lost: close the dataset first to see it).
     ~TClientDataSet() override;
 
     // --- Fields
@@ -218,9 +218,14 @@ public:
     // From the provider when there is one, else from FileName.
     void Open();
     // Runs BeforeClose, cancels a pending edit and saves to FileName when one
-    // is set (unless the dataset is read-only). A failed save raises and
+    // is set and there are unsaved changes (unless the dataset is read-only):
+    // closing an unchanged dataset writes nothing. A failed save raises and
     // leaves the dataset open.
     void Close();
+    // Whether the rows or the log changed since the dataset was read from its
+    // file, or last saved to FileName; a dataset made by CreateDataSet starts
+    // unsaved. Clones share it with their source.
+    bool UnsavedChanges() const;
     // Opens an empty dataset with the columns of FieldDefs (or, when there
     // are none, of the persistent fields).
     void CreateDataSet();
@@ -336,6 +341,7 @@ private:
     friend class TAggregate;
 
     void checkActive() const;
+    bool mustSave() const;
     void checkBrowsable() const;
     void checkModifiable() const;
     void checkEditing() const;

@@ -87,6 +87,8 @@ private:
     int askPoint(const char* prompt, AcGePoint3d& point, double& aperture);
     void execute(const std::string& typed, bool transparent);
     void showPrompt(const std::string& prompt);
+    // Shows a typed answer after its prompt; the answer ends the line.
+    void echo(const Answer& answer);
 
     std::deque<Event> m_events;
     InputWaiter m_waiter;

@@ -1,0 +1,130 @@
+// The server set-up of server/README.md, run as a new user runs it: every
+// "sh" block of its PostgreSQL section in order, in one shell, against the
+// tests' server with names of the test's own; then the assistant, pointed at
+// the new database by the settings file those steps wrote, downloads the
+// standard library and logs the new user on.
+#include "AssistantTestSupport.h"
+#include "TestDatabase.h"
+
+#include "DownloadDM.h"
+#include "MyColorsDM.h"
+
+#include <QProcess>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr const char* section = "## A PostgreSQL server for many users";
+
+// The shell blocks of the README's server section, their indentation taken off.
+std::string setupSteps()
+{
+    std::ifstream readme(TAVRIN_SERVER_README);
+    std::string line, steps;
+    bool inSection = false, inBlock = false;
+    std::size_t indent = 0;
+    while (std::getline(readme, line)) {
+        if (line.rfind("## ", 0) == 0)
+            inSection = line == section;
+        if (!inSection)
+            continue;
+        const std::size_t text = line.find_first_not_of(' ');
+        const std::string trimmed = text == std::string::npos ? "" : line.substr(text);
+        if (!inBlock && trimmed == "```sh") {
+            inBlock = true;
+            indent = text;
+        } else if (inBlock && trimmed == "```") {
+            inBlock = false;
+        } else if (inBlock) {
+            steps += (line.size() > indent ? line.substr(indent) : "") + "\n";
+        }
+    }
+    return steps;
+}
+
+std::string firstLine(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+class ReadmeServer : public AssistantTest {
+protected:
+    ~ReadmeServer() override
+    {
+        for (const std::string& sql : {"DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)",
+                                       "DROP ROLE IF EXISTS " + client_, "DROP ROLE IF EXISTS " + owner_}) {
+            try {
+                RunAsServerAdmin(sql);
+            } catch (const std::exception&) {
+                // The server goes at the end of the run and takes them along.
+            }
+        }
+    }
+
+    const std::string suffix_ = std::to_string(::getpid());
+    const std::string database_ = "readme_" + suffix_, owner_ = "readme_owner_" + suffix_,
+                      client_ = "readme_client_" + suffix_;
+    const std::string user_ = "designer@example.org", userPassword_ = "their own; \"password\"";
+};
+
+TEST_F(ReadmeServer, ItsStepsSetUpADatabaseTheAssistantDownloadsFromAndLogsOnTo)
+{
+    const std::string steps = setupSteps();
+    ASSERT_NE(steps.find("dbload --add-user"), std::string::npos) << steps;
+    ASSERT_EQ(steps.find("server=db.example"), std::string::npos) << "the reader's own values are no step";
+
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", QString(DBLOAD_FOLDER) + ":" + environment.value("PATH"));
+    environment.insert("PGPASSWORD", QString::fromStdString(firstLine(TestServerFolder() / "admin.password")));
+    shell.setProcessEnvironment(environment);
+    shell.setWorkingDirectory(QString::fromStdString(folder()));
+    const std::string values = "server='" + (TestServerFolder() / "socket").string() + "' superuser=tavrin_admin\n"
+                               + "database=" + database_ + " owner=" + owner_ + " client=" + client_ + "\n"
+                               + "owner_password='owner; \"pass\"' client_password='Client-pass-42'\n"
+                               + "user=" + user_ + " user_password='" + userPassword_ + "'\n";
+    shell.start("bash", {"-euo", "pipefail", "-c", QString::fromStdString(values + steps)});
+    ASSERT_TRUE(shell.waitForFinished(120000));
+    ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+
+    ModuleDir = folder() + "/";
+    TdmlDownload download;
+    download.DownloadToFiles(folder() + "/categories.clb", folder() + "/colors.clb", [] {});
+    TClientDataSet categories;
+    categories.LoadFromFile(folder() + "/categories.clb");
+    EXPECT_EQ(categories.RecordCount(), 6);
+
+    TDataModuleMyColors online;
+    EXPECT_FALSE(online.CheckLogin(user_, "guess"));
+    ASSERT_TRUE(online.CheckLogin(user_, userPassword_));
+    online.OpenProjects(user_);
+    EXPECT_EQ(online.cdsProjects->FieldByName("ProjectName").AsString(), "Kitchen");
+    EXPECT_EQ(QueryRows(online.ADOConnection1, "SHOW track_activities"), std::vector<std::string>{"off"});
+    EXPECT_THROW(QueryRows(online.ADOConnection1, R"(SELECT * FROM "USERS")"), EADOError);
+}
+
+TEST_F(ReadmeServer, DbloadRefusesAUserWithoutAnAddress)
+{
+    for (const char* address : {"", "  "}) {
+        SCOPED_TRACE(std::string("\"") + address + "\"");
+        QProcess dbload;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TAVRIN_USER_PASSWORD", "secret");
+        dbload.setProcessEnvironment(environment);
+        dbload.start(QString(DBLOAD_FOLDER) + "/dbload",
+                     {"--add-user", address, "--sqlite", QString::fromStdString(folder() + "/none.db")});
+        ASSERT_TRUE(dbload.waitForFinished(60000));
+        EXPECT_NE(dbload.exitCode(), 0);
+        EXPECT_EQ(dbload.readAllStandardError().toStdString(),
+                  "dbload: --add-user needs the new user's e-mail address, not an empty text\n");
+    }
+}
+
+} // namespace

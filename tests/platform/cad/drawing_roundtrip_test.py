@@ -1,0 +1,262 @@
+"""Drawings of another program, written by ezdxf, opened and saved by cadhost.
+
+Each fixture drawing (versions R12, R2000 and R2018: layers, linetypes, text
+styles, dimension styles, extended data, entities and objects the host does not
+know, texts and names beyond ASCII) is written by ezdxf in a temporary folder,
+opened and saved by `cadhost` as DXF, and once more through the host's DWG
+file, and read back by ezdxf: table by table, record by record, entity by
+entity and object by object the copy holds what the drawing held, and ezdxf's
+audit finds nothing to fix. Usage: drawing_roundtrip_test.py CADHOST.
+Exit status 77 when ezdxf is missing.
+"""
+import io
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+from pathlib import Path
+
+try:
+    import ezdxf
+except ImportError:
+    sys.exit(77)
+
+CADHOST = None
+
+# What the host writes itself rather than keeping: the version it writes, the
+# handle seed, and for records of R12 files the owner they did not have.
+HOST_HEADER_VARIABLES = {"$ACADVER", "$HANDSEED"}
+TABLES = ["layers", "linetypes", "styles", "dimstyles", "appids", "views", "ucs", "viewports"]
+# Records every drawing of the version the host writes holds; a copy of an R12
+# drawing gains those it lacked.
+REQUIRED_RECORDS = {"linetypes": {"BYBLOCK", "BYLAYER", "CONTINUOUS"}}
+
+
+def run_cadhost(*verbs):
+    result = subprocess.run([CADHOST, *verbs], capture_output=True, text=True, timeout=300)
+    return result.returncode, result.stdout + result.stderr
+
+
+def fixture(version, path):
+    """A drawing of that version with what other programs put into drawings."""
+    doc = ezdxf.new(version, setup=True)
+    r12 = version == "R12"
+    doc.layers.add("Wände", color=1, linetype="DASHED")
+    doc.layers.add("Frozen and locked", color=3).freeze()
+    doc.layers.get("Frozen and locked").lock()
+    doc.layers.add("Unused", color=4)
+    doc.appids.add("KRVTEST")
+    msp = doc.modelspace()
+    circle = msp.add_circle((1, 2), 3, dxfattribs={"layer": "Wände", "linetype": "DASHED", "ltscale": 2.0})
+    circle.set_xdata("KRVTEST", [(1000, "café"), (1040, 1.5), (1070, 7)])
+    msp.add_line((0, 0), (4, 5), dxfattribs={"layer": "Wände", "color": 5, "invisible": 1})
+    msp.add_arc((1, 1), 2, 10, 80, dxfattribs={"linetype": "DOT"})
+    msp.add_text("café Ω", dxfattribs={"style": "OpenSans", "layer": "Wände", "height": 0.5})
+    block = doc.blocks.new("Türschild", base_point=(1, 2, 0))
+    block.add_circle((0, 0), 0.5, dxfattribs={"color": 3})
+    msp.add_blockref("Türschild", (5, 5), dxfattribs={"xscale": 2.0})
+    paper = doc.layout("Layout1")
+    paper.add_circle((10, 10), 4)
+    paper.add_text("Plan", dxfattribs={"insert": (20, 5)})
+    if not r12:
+        polyline = msp.add_lwpolyline([(0, 0), (1, 0), (1, 1)], dxfattribs={"lineweight": 35})
+        polyline.set_xdata("KRVTEST", [(1000, "Ω")])
+        xrecord = doc.rootdict.add_xrecord("KRV_NOTES")
+        xrecord.reset([(1, "Wände"), (40, 2.5)])
+        circle.new_extension_dict().add_xrecord("KRV_CIRCLE").reset([(1, "note")])
+    if version == "R2018":
+        msp.add_line((1, 1), (2, 2), dxfattribs={"true_color": 0x123456, "transparency": 0x02000080})
+        msp.add_mtext("Wände \\Pcafé", dxfattribs={"layer": "Wände"})
+    doc.saveas(path)
+    return doc
+
+
+# What ezdxf gives the records of R12 drawings when it reads them, each time anew.
+MADE_BY_THE_READER = {"owner", "material_handle", "plotstyle_handle"}
+ESCAPE = re.compile(r"\\U\+([0-9A-Fa-f]{4})")
+
+
+def plain(value):
+    """A text with its \\U+XXXX escapes as the characters they stand for (ezdxf keeps them as read)."""
+    return ESCAPE.sub(lambda match: chr(int(match.group(1), 16)), value) if isinstance(value, str) else value
+
+
+def attributes(entity):
+    """The entity's DXF attributes that say something: those with their default values left out."""
+    kept = {}
+    for name, value in entity.dxfattribs().items():
+        definition = entity.DXFATTRIBS.get(name)
+        default = definition.default if definition is not None else None
+        if name in MADE_BY_THE_READER or (type(default) is type(value) and default == value):
+            continue
+        kept[name] = plain(value)
+    return kept
+
+
+def without(attributes, *names):
+    return {name: value for name, value in attributes.items() if name not in names}
+
+
+def extended_data(entity):
+    if not entity.xdata:
+        return {}
+    return {name: [(tag.code, plain(tag.value)) for tag in tags] for name, tags in entity.xdata.data.items()}
+
+
+def header_variables(path):
+    """The HEADER section of the file as it stands: each variable's groups."""
+    tags = ezdxf.lldxf.tagger.ascii_tags_loader(io.StringIO(Path(path).read_bytes().decode("latin-1")))
+    variables, name, in_header = {}, None, False
+    for tag in tags:
+        if tag.code == 2 and tag.value == "HEADER":
+            in_header = True
+        elif tag.code == 0 and in_header:
+            break
+        elif in_header and tag.code == 9:
+            name = tag.value
+            variables[name] = []
+        elif in_header and name:
+            variables[name].append((tag.code, tag.value.strip()))
+    return variables
+
+
+class RoundTrip(unittest.TestCase):
+    def compare(self, original_path, copy_path):
+        original, copy = ezdxf.readfile(original_path), ezdxf.readfile(copy_path)
+        # The host tells for itself whether it had a class loaded.
+        classes, copied_classes = ({entry.dxf.name: without(entry.dxfattribs(), "was_a_proxy", "instance_count")
+                                    for entry in drawing.classes} for drawing in (original, copy))
+        self.assertEqual(classes, copied_classes)
+        for table in TABLES:
+            with self.subTest(table=table):
+                records = {record.dxf.name.upper(): record for record in getattr(original, table)}
+                copied = {record.dxf.name.upper(): record for record in getattr(copy, table)}
+                self.assertLessEqual(set(records), set(copied))
+                self.assertLessEqual(set(copied) - set(records), REQUIRED_RECORDS.get(table, set()))
+                for name, record in records.items():
+                    self.assertEqual(attributes(record), attributes(copied[name]), name)
+                    self.assertEqual(extended_data(record), extended_data(copied[name]), name)
+        for space in ("Model", "Layout1"):
+            self.assertEqual({entity.dxf.handle for entity in original.layout(space)},
+                             {entity.dxf.handle for entity in copy.layout(space)}, space)
+        entities = {entity.dxf.handle: entity for space in ("Model", "Layout1") for entity in original.layout(space)}
+        copied = {entity.dxf.handle: entity for space in ("Model", "Layout1") for entity in copy.layout(space)}
+        for handle, entity in entities.items():
+            with self.subTest(entity=entity.dxftype(), handle=handle):
+                twin = copied[handle]
+                self.assertEqual(entity.dxftype(), twin.dxftype())
+                self.assertEqual(attributes(entity), attributes(twin))
+                self.assertEqual(extended_data(entity), extended_data(twin))
+                self.assertEqual(entity.has_extension_dict, twin.has_extension_dict)
+                if entity.dxftype() == "MTEXT":
+                    self.assertEqual(plain(entity.text), plain(twin.text))
+        r12 = original.dxfversion == "AC1009"
+        for block in original.blocks:
+            with self.subTest(block=block.name):
+                twin = copy.blocks.get(block.name)
+                self.assertIsNotNone(twin)
+                # The BLOCK records of R12 files have no owner: the host writes them anew.
+                begin, copied_begin = attributes(block.block), attributes(twin.block)
+                if r12:
+                    begin, copied_begin = ({name: value for name, value in attributes.items() if name in ("base_point", "flags")}
+                                           for attributes in (begin, copied_begin))
+                else:
+                    self.assertEqual(attributes(block.block_record), attributes(twin.block_record))
+                self.assertEqual(begin, copied_begin)
+                self.assertEqual({entity.dxf.handle for entity in block}, {entity.dxf.handle for entity in twin})
+        self.assertEqual(set(original.rootdict.keys()), set(copy.rootdict.keys()))
+        for name, entry in original.rootdict.items():
+            if entry.dxftype() == "XRECORD":
+                self.assertEqual(list(entry.tags), list(copy.rootdict[name].tags), name)
+        variables, copied_variables = header_variables(original_path), header_variables(copy_path)
+        for name, value in variables.items():
+            if name not in HOST_HEADER_VARIABLES:
+                with self.subTest(variable=name):
+                    self.assertEqual(value, copied_variables.get(name))
+        auditor = copy.audit()
+        self.assertEqual([], [fix.message for fix in auditor.fixes])
+        self.assertEqual([], [error.message for error in auditor.errors])
+
+    def test_drawings_come_back_whole(self):
+        for version in ["R12", "R2000", "R2018"]:
+            with self.subTest(version=version), tempfile.TemporaryDirectory() as folder:
+                folder = Path(folder)
+                fixture(version, folder / "in.dxf")
+                status, output = run_cadhost("open", str(folder / "in.dxf"), "save", str(folder / "out.dxf"),
+                                             "save", str(folder / "out.dwg"), "close",
+                                             "open", str(folder / "out.dwg"), "save", str(folder / "again.dxf"))
+                self.assertEqual(0, status, output)
+                for copy in ["out.dxf", "again.dxf"]:
+                    with self.subTest(copy=copy):
+                        self.compare(folder / "in.dxf", folder / copy)
+
+    def test_texts_are_written_in_the_declared_code_page(self):
+        # R2018 files hold UTF-8; the copy declares the drawing's ANSI_1252 and escapes what it cannot hold.
+        with tempfile.TemporaryDirectory() as folder:
+            folder = Path(folder)
+            fixture("R2018", folder / "in.dxf")
+            status, output = run_cadhost("open", str(folder / "in.dxf"), "save", str(folder / "out.dxf"))
+            self.assertEqual(0, status, output)
+            written = (folder / "out.dxf").read_bytes()
+            self.assertTrue(b"$DWGCODEPAGE\n  3\nANSI_1252\n" in written, "the code page declared")
+            self.assertTrue(b"\n8\nW\xe4nde\n" in written.replace(b"  8\n", b"\n8\n"), "a layer name in that code page")
+            self.assertTrue(b"caf\xe9 \\U+03A9\n" in written, "a text in that code page, escaped where it cannot hold it")
+            self.assertFalse("é".encode("utf-8") in written, "no UTF-8")
+
+    def test_a_drawing_keeps_its_own_code_page(self):
+        with tempfile.TemporaryDirectory() as folder:
+            folder = Path(folder)
+            doc = ezdxf.new("R2000")
+            doc.encoding = "cp1251"
+            doc.layers.add("Стены", color=2)
+            doc.modelspace().add_text("Кухня €", dxfattribs={"layer": "Стены"})
+            doc.saveas(folder / "in.dxf")
+            status, output = run_cadhost("open", str(folder / "in.dxf"), "save", str(folder / "out.dxf"))
+            self.assertEqual(0, status, output)
+            written = (folder / "out.dxf").read_bytes()
+            self.assertTrue(b"$DWGCODEPAGE\n  3\nANSI_1251\n" in written, "the code page declared")
+            self.assertTrue("Кухня €".encode("cp1251") in written, "the text in that code page")
+            copy = ezdxf.readfile(folder / "out.dxf")
+            self.assertIn("Стены", copy.layers)
+            self.assertEqual(["Кухня €"], [plain(text.dxf.text) for text in copy.modelspace().query("TEXT")])
+
+
+class NonFiniteNumbers(unittest.TestCase):
+    CIRCLE = "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n5\n2A\n8\n0\n10\n{x}\n20\n1.0\n30\n0.0\n40\n{r}\n0\nENDSEC\n0\nEOF\n"
+
+    def test_a_drawing_with_numbers_that_are_not_finite_does_not_open(self):
+        cases = [("nan", "1.0"), ("inf", "1.0"), ("-inf", "1.0"), ("1e999", "1.0"), ("1.0", "NaN"), ("1.0", "-1e400")]
+        for x, r in cases:
+            with self.subTest(x=x, r=r), tempfile.TemporaryDirectory() as folder:
+                drawing = Path(folder) / "bad.dxf"
+                drawing.write_text(self.CIRCLE.format(x=x, r=r))
+                status, output = run_cadhost("open", str(drawing), "list")
+                self.assertEqual(1, status, output)
+                self.assertIn("not finite", output)
+                self.assertNotIn("AcDbCircle", output)
+
+    def test_a_drawing_file_of_this_host_with_a_number_that_is_not_finite_does_not_open(self):
+        # As the host wrote drawings whose points were typed as nan: its checksum holds, the number does not.
+        for value in [float("nan"), float("inf"), float("-inf")]:
+            with self.subTest(value=value), tempfile.TemporaryDirectory() as folder:
+                folder = Path(folder)
+                (folder / "good.dxf").write_text(self.CIRCLE.format(x="1.0", r="1.25"))
+                status, output = run_cadhost("open", str(folder / "good.dxf"), "save", str(folder / "good.dwg"))
+                self.assertEqual(0, status, output)
+                content = (folder / "good.dwg").read_bytes()[:-4]
+                radius = struct.pack("<d", 1.25)
+                self.assertEqual(1, content.count(radius))
+                content = content.replace(radius, struct.pack("<d", value))
+                (folder / "bad.dwg").write_bytes(content + struct.pack("<I", zlib.crc32(content)))
+                status, output = run_cadhost("open", str(folder / "bad.dwg"), "list")
+                self.assertEqual(1, status, output)
+                self.assertIn("object 2A of class AcDbCircle: eDwgObjectImproperlyRead", output)
+                self.assertNotIn("radius", output)
+
+
+if __name__ == "__main__":
+    CADHOST = sys.argv.pop(1)
+    unittest.main()
