@@ -2,6 +2,7 @@
 
 #include "word/Docx.h"
 
+#include <filesystem>
 #include <utility>
 
 namespace word {
@@ -74,6 +75,7 @@ void Document::SaveAs(const std::string& path)
 {
     WriteDocx(body_, path);
     path_ = path;
+    name_ = std::filesystem::path(path).filename().string();
     saved_ = true;
 }
 

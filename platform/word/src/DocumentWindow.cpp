@@ -60,7 +60,9 @@ DocumentWindow::DocumentWindow(std::function<bool()> closing)
     page_->setObjectName("page");
     setCentralWidget(page_);
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, &DocumentWindow::saveAs)->setObjectName("saveAs");
+    // The platform's standard Save As sequence is empty on some desktops.
+    file->addAction(tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, &DocumentWindow::saveAs)
+        ->setObjectName("saveAs");
     file->addAction(tr("&Close"), QKeySequence::Close, this, &QWidget::close)->setObjectName("close");
     resize(820, 900);
 }
@@ -68,7 +70,7 @@ DocumentWindow::DocumentWindow(std::function<bool()> closing)
 void DocumentWindow::Show(const std::shared_ptr<Document>& document)
 {
     document_ = document;
-    setWindowTitle(document ? QString::fromStdString(document->Name()) : QString());
+    showName();
     while (QLayoutItem* item = blocks_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -92,10 +94,16 @@ void DocumentWindow::Show(const std::shared_ptr<Document>& document)
         blocks_->addStretch(1);
 }
 
+void DocumentWindow::showName()
+{
+    const auto document = document_.lock();
+    setWindowTitle(document ? QString::fromStdString(document->Name()) : QString());
+}
+
 void DocumentWindow::saveAs()
 {
-    if (const auto document = document_.lock())
-        SaveDocumentAs(*document, this);
+    if (const auto document = document_.lock(); document && SaveDocumentAs(*document, this))
+        showName();
 }
 
 void DocumentWindow::closeEvent(QCloseEvent* event)

@@ -28,6 +28,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showName();
     void saveAs();
 
     std::function<bool()> closing_;

@@ -50,7 +50,8 @@ using Block = std::variant<Paragraph, std::shared_ptr<Table>>;
 
 class Document {
 public:
-    // An empty document named as the word processor names new ones.
+    // An empty document named as the word processor names new ones; once
+    // saved it is named after its file ("report1.docx").
     explicit Document(std::string name);
     // A new document with the body of a template file (.docx form).
     static std::shared_ptr<Document> FromTemplate(const std::string& templatePath, std::string name);
