@@ -56,12 +56,38 @@ void CReportProgressBar::SetRange(int start, int end)
 
 int CReportProgressBar::SetPos(int position)
 {
+    if (!m_hWnd)
+        return std::exchange(m_nPosition, position);
+    CRect client;
+    GetClientRect(&client);
+    const Shown before = ShownAt(client.Width());
     const int previous = std::exchange(m_nPosition, position);
-    if (m_hWnd) {
+    // The control repaints on most changes of its value (its own record of
+    // what it painted last stays behind, as the bar paints itself), so it
+    // is only told when the picture changes.
+    if (ShownAt(client.Width()) != before) {
         CProgressCtrl::SetPos(position);
         Invalidate(FALSE);
     }
     return previous;
+}
+
+CReportProgressBar::Shown CReportProgressBar::ShownAt(int clientWidth) const
+{
+    const bool progress = m_nRangeStart < m_nPosition && m_nPosition < m_nRangeEnd;
+    return progress ? Shown{true, FillWidth(clientWidth), PercentText()} : Shown{false, 0, CString()};
+}
+
+CString CReportProgressBar::PercentText() const
+{
+    const float share = static_cast<float>(m_nPosition) * 100.0f;
+    return Format("%.0f%%", static_cast<double>(share) / m_nRangeEnd).c_str();
+}
+
+void CReportProgressBar::PreSubclassWindow()
+{
+    CProgressCtrl::PreSubclassWindow();
+    m_hWnd->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 int CReportProgressBar::FillWidth(int clientWidth) const
@@ -111,8 +137,7 @@ void CReportProgressBar::DrawGradient(CDC& dc, const CRect& client, int fillWidt
         if (area.right > fillWidth) {
             const CRect rest(area.right, 0, client.Width(), client.Height());
             dc.FillSolidRect(&rest, m_clrBkGround);
-            const float share = static_cast<float>(m_nPosition) * 100.0f;
-            const CString text = Format("%.0f%%", static_cast<double>(share) / m_nRangeEnd).c_str();
+            const CString text = PercentText();
             const CSize extent = dc.GetTextExtent(text);
             dc.SetBkMode(TRANSPARENT);
             dc.SetTextColor(m_clrText);
