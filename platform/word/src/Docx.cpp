@@ -82,9 +82,7 @@ void writeParagraphs(QXmlStreamWriter& xml, const std::string& text)
 void writeTable(QXmlStreamWriter& xml, const Table& table)
 {
     xml.writeStartElement("w:tbl");
-    xml.writeStartElement("w:tblPr");
-    xml.writeEmptyElement("w:tblLayout");
-    xml.writeAttribute("w:type", "fixed");
+    xml.writeStartElement("w:tblPr"); // its elements in the schema's order: borders before the layout
     xml.writeStartElement("w:tblBorders");
     for (const char* edge : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
         xml.writeEmptyElement(edge);
@@ -94,6 +92,8 @@ void writeTable(QXmlStreamWriter& xml, const Table& table)
         xml.writeAttribute("w:color", "auto");
     }
     xml.writeEndElement();
+    xml.writeEmptyElement("w:tblLayout");
+    xml.writeAttribute("w:type", "fixed");
     xml.writeEndElement();
     xml.writeStartElement("w:tblGrid");
     for (int column = 1; column <= table.Columns(); ++column) {
