@@ -235,6 +235,20 @@ TEST_F(Report, EveryStopLeavesNoHiddenWordProcessorAndNoSavedDocument)
              setLoaderModule(scratch_.file("elsewhere/Marquell.arx"));
          },
          "The report could not be written: Cannot open \""},
+        {"more distinct tags than a table has rows",
+         [] {
+             AcDbBlockTableRecord* space = nullptr;
+             acdbOpenObject(space, acdbHostApplicationServices()->workingDatabase()->modelSpaceId(), AcDb::kForWrite);
+             for (int tag = 1; tag <= 32768; ++tag) {
+                 auto* wall = new VLMRWallFinish;
+                 wall->setTag(("Pt" + std::to_string(tag)).c_str());
+                 space->appendAcDbEntity(wall);
+                 wall->close();
+             }
+             space->close();
+         },
+         "Table creation error.\nThe word processor cannot make a table of 32768 rows, one for each distinct tag of the "
+         "current space:\nThe number must be between 1 and 32767 rows"},
         {"no word processor",
          [] {
              addWall({"Pt1", "Paint", "CODE", ""});
