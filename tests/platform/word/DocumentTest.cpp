@@ -1,5 +1,6 @@
 // The document model and its file form: what is saved reads back, and a
 // file that cannot be written or read is refused whole, naming the file.
+#include "OfficeConversion.h"
 #include "TempFolder.h"
 #include "word/Docx.h"
 
@@ -40,7 +41,7 @@ TEST(DocumentTest, SavedBodyReadsBackWithItsTableAndWidths)
     TempFolder folder;
     const std::string path = folder.file("report.docx");
     WriteDocx(sampleBody(), path);
-    const auto body = ReadDocx(path);
+    const auto body = ReadDocx(path).body;
     ASSERT_EQ(body.size(), 3u);
     EXPECT_EQ(std::get<Paragraph>(body[0]).text, "Finish Specification");
     EXPECT_EQ(std::get<Paragraph>(body[2]).text, "after");
@@ -191,6 +192,79 @@ TEST(DocumentTest, PackageWritesEveryElementInTheSchemasOrder)
     // The check itself sees a layout before the borders.
     EXPECT_EQ(outOfSchemaOrder("<w:tblPr xmlns:w=\"x\"><w:tblLayout/><w:tblBorders/></w:tblPr>"),
               std::vector<std::string>{"tblBorders after a later child of tblPr"});
+}
+
+// A template as an office suite writes one: a heading of a style of its own
+// on a landscape A5 page with wide margins.
+constexpr const char* kStyledTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:styles>
+  <style:style style:name="ReportHeading" style:display-name="Report Heading" style:family="paragraph">
+   <style:text-properties fo:font-size="20pt" fo:font-weight="bold"/>
+  </style:style>
+ </office:styles>
+ <office:automatic-styles>
+  <style:page-layout style:name="pm1">
+   <style:page-layout-properties fo:page-width="21cm" fo:page-height="14.8cm" style:print-orientation="landscape"
+    fo:margin-top="2.5cm" fo:margin-bottom="2.5cm" fo:margin-left="3cm" fo:margin-right="3cm"/>
+  </style:page-layout>
+ </office:automatic-styles>
+ <office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm1"/></office:master-styles>
+ <office:body><office:text><text:p text:style-name="ReportHeading">Finish Specification Report</text:p></office:text></office:body>
+</office:document>
+)";
+
+// The "Page size" line pdfinfo gives for a PDF file.
+std::string pageSize(const std::string& pdf)
+{
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(pdf)});
+    info.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith("Page size:"))
+            return line.toStdString();
+    return {};
+}
+
+TEST(DocumentTest, DocumentFromAnOfficeTemplateKeepsItsStylesAndPageSetup)
+{
+    if (OfficeProgram().empty())
+        GTEST_SKIP() << "libreoffice is not installed here (package libreoffice-writer-nogui); CI installs it";
+    TempFolder folder;
+    const auto made = ConvertWithOffice(folder.write("template.fodt", kStyledTemplate).string(), "docx:MS Word 2007 XML", folder);
+    ASSERT_TRUE(made) << "the office suite made no template";
+    const std::string& templatePath = *made;
+
+    const auto document = Document::FromTemplate(templatePath, "Document1");
+    const auto table = document->AddTable(1, 4);
+    table->Cell(1, 1) = "Pt1";
+    table->Cell(1, 4) = "North wall";
+    const std::string saved = folder.file("report.docx");
+    document->SaveAs(saved);
+
+    const std::string templateBytes = readText(templatePath), savedBytes = readText(saved);
+    EXPECT_EQ(packagePart(savedBytes, "word/styles.xml"), packagePart(templateBytes, "word/styles.xml"));
+    const std::string part = packagePart(savedBytes, "word/document.xml");
+    EXPECT_NE(part.find(R"(<w:pStyle w:val="ReportHeading"/>)"), std::string::npos) << part;
+    EXPECT_NE(part.find(R"(w:orient="landscape")"), std::string::npos) << part;
+    EXPECT_EQ(outOfSchemaOrder(part), std::vector<std::string>{});
+    EXPECT_NE(packagePart(savedBytes, "[Content_Types].xml").find("document.main+xml"), std::string::npos);
+
+    // The office suite lays the report out on the template's page.
+    const TempFolder templateOnly;
+    const auto templatePdf = ConvertWithOffice(templatePath, "pdf", templateOnly);
+    const auto savedPdf = ConvertWithOffice(saved, "pdf", folder);
+    ASSERT_TRUE(templatePdf);
+    ASSERT_TRUE(savedPdf);
+    EXPECT_EQ(pageSize(*savedPdf), pageSize(*templatePdf));
+    EXPECT_NE(pageSize(*savedPdf).find("595"), std::string::npos) << "landscape A5: " << pageSize(*savedPdf);
+    const std::string text = PdfText(*savedPdf, folder);
+    for (const char* expected : {"Finish Specification Report", "Pt1", "North wall"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing from:\n" << text;
 }
 
 } // namespace
