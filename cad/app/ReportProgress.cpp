@@ -75,7 +75,24 @@ int CReportProgressBar::SetPos(int position)
 CReportProgressBar::Shown CReportProgressBar::ShownAt(int clientWidth) const
 {
     const bool progress = m_nRangeStart < m_nPosition && m_nPosition < m_nRangeEnd;
-    return progress ? Shown{true, FillWidth(clientWidth), PercentText()} : Shown{false, 0, CString()};
+    return progress ? Shown{true, GradientEnd(clientWidth, FillWidth(clientWidth)), PercentText()}
+                    : Shown{false, 0, CString()};
+}
+
+CReportProgressBar::Bands CReportProgressBar::BandsOver(int clientWidth) const
+{
+    const int count = std::max({std::abs(redOf(m_clrEnd) - redOf(m_clrStart)), std::abs(greenOf(m_clrEnd) - greenOf(m_clrStart)),
+                                std::abs(blueOf(m_clrEnd) - blueOf(m_clrStart)), 1});
+    return {count, static_cast<float>(clientWidth) / static_cast<float>(count)};
+}
+
+int CReportProgressBar::GradientEnd(int clientWidth, int fillWidth) const
+{
+    const Bands bands = BandsOver(clientWidth);
+    for (int band = 0; band < bands.count; ++band)
+        if (const int right = static_cast<int>((static_cast<float>(band) + 1.0f) * bands.width); right > fillWidth)
+            return right;
+    return -1;
 }
 
 CString CReportProgressBar::PercentText() const
@@ -121,9 +138,7 @@ void CReportProgressBar::DrawGradient(CDC& dc, const CRect& client, int fillWidt
     const int deltaRed = redOf(m_clrEnd) - startRed;
     const int deltaGreen = greenOf(m_clrEnd) - startGreen;
     const int deltaBlue = blueOf(m_clrEnd) - startBlue;
-    // One band per step of the channel that changes most.
-    const int bands = std::max({std::abs(deltaRed), std::abs(deltaGreen), std::abs(deltaBlue), 1});
-    const float bandWidth = static_cast<float>(client.Width()) / static_cast<float>(bands);
+    const auto [bands, bandWidth] = BandsOver(client.Width());
     const float stepRed = static_cast<float>(deltaRed) / static_cast<float>(bands);
     const float stepGreen = static_cast<float>(deltaGreen) / static_cast<float>(bands);
     const float stepBlue = static_cast<float>(deltaBlue) / static_cast<float>(bands);

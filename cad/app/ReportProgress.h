@@ -71,14 +71,24 @@ protected:
 
 private:
     // What the bar's picture depends on besides its colours: whether it
-    // shows progress at all, how far the gradient reaches and the text.
+    // shows progress at all, where the gradient ends and the text.
     struct Shown {
         bool progress;
-        int fillWidth;
+        int gradientEnd;
         CString text;
         bool operator==(const Shown&) const = default;
     };
     Shown ShownAt(int clientWidth) const;
+    // The gradient's bands over a client area of the width: one per step of
+    // the colour channel that changes most.
+    struct Bands {
+        int count;
+        float width;
+    };
+    Bands BandsOver(int clientWidth) const;
+    // Where the gradient ends at the fill width: the first band edge beyond
+    // it; -1 when none is.
+    int GradientEnd(int clientWidth, int fillWidth) const;
     void DrawGradient(CDC& dc, const CRect& client, int fillWidth) const;
 };
 
