@@ -56,12 +56,55 @@ void CReportProgressBar::SetRange(int start, int end)
 
 int CReportProgressBar::SetPos(int position)
 {
+    if (!m_hWnd)
+        return std::exchange(m_nPosition, position);
+    CRect client;
+    GetClientRect(&client);
+    const Shown before = ShownAt(client.Width());
     const int previous = std::exchange(m_nPosition, position);
-    if (m_hWnd) {
+    // The control repaints on most changes of its value (its own record of
+    // what it painted last stays behind, as the bar paints itself), so it
+    // is only told when the picture changes.
+    if (ShownAt(client.Width()) != before) {
         CProgressCtrl::SetPos(position);
         Invalidate(FALSE);
     }
     return previous;
+}
+
+CReportProgressBar::Shown CReportProgressBar::ShownAt(int clientWidth) const
+{
+    const bool progress = m_nRangeStart < m_nPosition && m_nPosition < m_nRangeEnd;
+    return progress ? Shown{true, GradientEnd(clientWidth, FillWidth(clientWidth)), PercentText()}
+                    : Shown{false, 0, CString()};
+}
+
+CReportProgressBar::Bands CReportProgressBar::BandsOver(int clientWidth) const
+{
+    const int count = std::max({std::abs(redOf(m_clrEnd) - redOf(m_clrStart)), std::abs(greenOf(m_clrEnd) - greenOf(m_clrStart)),
+                                std::abs(blueOf(m_clrEnd) - blueOf(m_clrStart)), 1});
+    return {count, static_cast<float>(clientWidth) / static_cast<float>(count)};
+}
+
+int CReportProgressBar::GradientEnd(int clientWidth, int fillWidth) const
+{
+    const Bands bands = BandsOver(clientWidth);
+    for (int band = 0; band < bands.count; ++band)
+        if (const int right = static_cast<int>((static_cast<float>(band) + 1.0f) * bands.width); right > fillWidth)
+            return right;
+    return -1;
+}
+
+CString CReportProgressBar::PercentText() const
+{
+    const float share = static_cast<float>(m_nPosition) * 100.0f;
+    return Format("%.0f%%", static_cast<double>(share) / m_nRangeEnd).c_str();
+}
+
+void CReportProgressBar::PreSubclassWindow()
+{
+    CProgressCtrl::PreSubclassWindow();
+    m_hWnd->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 int CReportProgressBar::FillWidth(int clientWidth) const
@@ -95,9 +138,7 @@ void CReportProgressBar::DrawGradient(CDC& dc, const CRect& client, int fillWidt
     const int deltaRed = redOf(m_clrEnd) - startRed;
     const int deltaGreen = greenOf(m_clrEnd) - startGreen;
     const int deltaBlue = blueOf(m_clrEnd) - startBlue;
-    // One band per step of the channel that changes most.
-    const int bands = std::max({std::abs(deltaRed), std::abs(deltaGreen), std::abs(deltaBlue), 1});
-    const float bandWidth = static_cast<float>(client.Width()) / static_cast<float>(bands);
+    const auto [bands, bandWidth] = BandsOver(client.Width());
     const float stepRed = static_cast<float>(deltaRed) / static_cast<float>(bands);
     const float stepGreen = static_cast<float>(deltaGreen) / static_cast<float>(bands);
     const float stepBlue = static_cast<float>(deltaBlue) / static_cast<float>(bands);
@@ -111,8 +152,7 @@ void CReportProgressBar::DrawGradient(CDC& dc, const CRect& client, int fillWidt
         if (area.right > fillWidth) {
             const CRect rest(area.right, 0, client.Width(), client.Height());
             dc.FillSolidRect(&rest, m_clrBkGround);
-            const float share = static_cast<float>(m_nPosition) * 100.0f;
-            const CString text = Format("%.0f%%", static_cast<double>(share) / m_nRangeEnd).c_str();
+            const CString text = PercentText();
             const CSize extent = dc.GetTextExtent(text);
             dc.SetBkMode(TRANSPARENT);
             dc.SetTextColor(m_clrText);

@@ -42,12 +42,15 @@ public:
 
     // Stores the range, sets the position to start and passes both on.
     void SetRange(int start, int end);
-    // Stores the position, passes it on and repaints.
+    // Stores the position; passes it on and repaints only when what the bar
+    // shows changes (a report sets the position for every finish it writes).
     int SetPos(int position);
 
     // The width the gradient covers in a client area of the width; 0 when
     // the position is not strictly inside the range.
     int FillWidth(int clientWidth) const;
+    // The share done as the bar prints it ("48%").
+    CString PercentText() const;
     // Draws the whole bar into the client rectangle.
     void Draw(CDC& dc, const CRect& client) const;
 
@@ -60,10 +63,32 @@ public:
     COLORREF m_clrText = 0xFFFFFF;
 
 protected:
+    // The bar paints every pixel of itself: nothing beneath it is painted
+    // first (the erase of the background is skipped).
+    void PreSubclassWindow() override;
     void OnPaint();
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What the bar's picture depends on besides its colours: whether it
+    // shows progress at all, where the gradient ends and the text.
+    struct Shown {
+        bool progress;
+        int gradientEnd;
+        CString text;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown ShownAt(int clientWidth) const;
+    // The gradient's bands over a client area of the width: one per step of
+    // the colour channel that changes most.
+    struct Bands {
+        int count;
+        float width;
+    };
+    Bands BandsOver(int clientWidth) const;
+    // Where the gradient ends at the fill width: the first band edge beyond
+    // it; -1 when none is.
+    int GradientEnd(int clientWidth, int fillWidth) const;
     void DrawGradient(CDC& dc, const CRect& client, int fillWidth) const;
 };
 

@@ -128,6 +128,14 @@ bool fillTable(const COleDispatchDriver& table, const ReportFinishes& finishes, 
     return true;
 }
 
+// The alert for a table the word processor refuses although the space has
+// finishes (more distinct tags than its tables have rows, say).
+std::string tableRefused(std::size_t tags, const DispatchFailure& failure)
+{
+    return "Table creation error.\nThe word processor cannot make a table of " + std::to_string(tags)
+         + " rows, one for each distinct tag of the current space:\n" + failure.description;
+}
+
 CString moduleString(UINT id)
 {
     char text[512] = {};
@@ -242,8 +250,10 @@ void SpecReport()
             word = document.GetProperty<COleDispatchDriver>(dispid::Application);
             selection = word.GetProperty<COleDispatchDriver>(dispid::Selection);
             table = addTable(selection, static_cast<int>(finishes.size()));
-        } catch (const COleDispatchException&) {
-            acedAlert(moduleString(IDS_TABLE_CREATION_ERROR).GetString());
+        } catch (const COleDispatchException& e) {
+            // The resource's hint blames an empty space; with finishes the word processor's reason is the true one.
+            acedAlert(finishes.empty() ? moduleString(IDS_TABLE_CREATION_ERROR).GetString()
+                                       : tableRefused(finishes.size(), e.Failure()).c_str());
             quitWithoutSaving(word);
             return;
         }

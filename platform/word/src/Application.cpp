@@ -32,12 +32,14 @@ std::shared_ptr<Application> Application::Start()
     return application;
 }
 
-Application::~Application()
+void Application::DeleteLater::operator()(DocumentWindow* window) const
 {
     // A window outliving the widgets' application (a host ending) cannot be destroyed any more.
-    if (!QCoreApplication::instance())
-        (void)window_.release();
+    if (QCoreApplication::instance())
+        window->deleteLater();
 }
+
+Application::~Application() = default;
 
 std::vector<std::shared_ptr<Application>> RunningApplications() { return running(); }
 
@@ -97,7 +99,7 @@ void Application::updateWindow()
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return; // nothing can be shown in a process without widgets
     if (!window_) {
-        window_ = std::make_unique<DocumentWindow>([weak = weak_from_this()] {
+        window_.reset(new DocumentWindow([weak = weak_from_this()] {
             const auto self = weak.lock();
             const auto document = self ? self->ActiveDocument() : nullptr;
             if (!document)
@@ -112,7 +114,7 @@ void Application::updateWindow()
             if (self->documents_.empty())
                 self->Quit(false);
             return true;
-        });
+        }));
     }
     window_->Show(ActiveDocument());
     window_->show();
@@ -146,7 +148,7 @@ bool SaveDocumentAs(Document& document, QWidget* owner)
     request.kind = vcl::FileDialogRequest::Kind::Save;
     request.owner = owner;
     request.title = "Save As";
-    request.fileName = document.Name() + ".docx";
+    request.fileName = document.Path().empty() ? document.Name() + ".docx" : document.Path();
     request.defaultExt = "docx";
     request.filter = "Word Document (*.docx)|*.docx";
     request.options = ofOverwritePrompt;

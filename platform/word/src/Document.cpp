@@ -2,6 +2,7 @@
 
 #include "word/Docx.h"
 
+#include <filesystem>
 #include <utility>
 
 namespace word {
@@ -41,7 +42,9 @@ Document::Document(std::string name) : name_(std::move(name)) {}
 std::shared_ptr<Document> Document::FromTemplate(const std::string& templatePath, std::string name)
 {
     auto document = std::make_shared<Document>(std::move(name));
-    document->body_ = ReadDocx(templatePath);
+    DocxFile file = ReadDocx(templatePath);
+    document->body_ = std::move(file.body);
+    document->formatting_ = std::move(file.formatting);
     document->insertion_ = document->body_.size();
     return document;
 }
@@ -72,8 +75,9 @@ std::shared_ptr<Table> Document::AddTable(int rows, int columns)
 
 void Document::SaveAs(const std::string& path)
 {
-    WriteDocx(body_, path);
+    WriteDocx(body_, path, formatting_);
     path_ = path;
+    name_ = std::filesystem::path(path).filename().string();
     saved_ = true;
 }
 

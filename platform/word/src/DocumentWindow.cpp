@@ -10,6 +10,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace word {
 
 namespace {
@@ -34,9 +37,39 @@ private:
     std::shared_ptr<Table> table_;
 };
 
+// A table's view whose rows are as high as their text, each measured when it
+// first comes on the screen: a header that measures every row up front takes
+// longer over a long report than writing the report itself.
+class TableView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        measureShownRows(); // rows that grow push others out: those are measured at the next paint
+        QTableView::paintEvent(event);
+    }
+
+private:
+    void measureShownRows()
+    {
+        const int rows = model()->rowCount();
+        measured_.resize(static_cast<std::size_t>(rows));
+        for (int row = std::max(rowAt(0), 0); row < rows && rowViewportPosition(row) < viewport()->height(); ++row) {
+            if (!measured_[static_cast<std::size_t>(row)]) {
+                measured_[static_cast<std::size_t>(row)] = true;
+                resizeRowToContents(row);
+            }
+        }
+    }
+
+    std::vector<bool> measured_;
+};
+
 QWidget* tableView(const std::shared_ptr<Table>& table, QWidget* parent)
 {
-    auto* view = new QTableView(parent);
+    auto* view = new TableView(parent);
     view->setObjectName("table");
     view->setModel(new TableModel(table, view));
     view->setWordWrap(true);
@@ -45,9 +78,6 @@ QWidget* tableView(const std::shared_ptr<Table>& table, QWidget* parent)
     view->verticalHeader()->hide();
     for (int column = 1; column <= table->Columns(); ++column) // points at 96 pixels an inch
         view->setColumnWidth(column - 1, static_cast<int>(table->ColumnWidth(column) * 96.0f / 72.0f));
-    // Rows as high as their text, measured as they come on the screen.
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    view->verticalHeader()->setResizeContentsPrecision(0);
     return view;
 }
 
@@ -60,7 +90,9 @@ DocumentWindow::DocumentWindow(std::function<bool()> closing)
     page_->setObjectName("page");
     setCentralWidget(page_);
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, &DocumentWindow::saveAs)->setObjectName("saveAs");
+    // The platform's standard Save As sequence is empty on some desktops.
+    file->addAction(tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, &DocumentWindow::saveAs)
+        ->setObjectName("saveAs");
     file->addAction(tr("&Close"), QKeySequence::Close, this, &QWidget::close)->setObjectName("close");
     resize(820, 900);
 }
@@ -68,7 +100,7 @@ DocumentWindow::DocumentWindow(std::function<bool()> closing)
 void DocumentWindow::Show(const std::shared_ptr<Document>& document)
 {
     document_ = document;
-    setWindowTitle(document ? QString::fromStdString(document->Name()) : QString());
+    showName();
     while (QLayoutItem* item = blocks_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -92,10 +124,16 @@ void DocumentWindow::Show(const std::shared_ptr<Document>& document)
         blocks_->addStretch(1);
 }
 
+void DocumentWindow::showName()
+{
+    const auto document = document_.lock();
+    setWindowTitle(document ? QString::fromStdString(document->Name()) : QString());
+}
+
 void DocumentWindow::saveAs()
 {
-    if (const auto document = document_.lock())
-        SaveDocumentAs(*document, this);
+    if (const auto document = document_.lock(); document && SaveDocumentAs(*document, this))
+        showName();
 }
 
 void DocumentWindow::closeEvent(QCloseEvent* event)

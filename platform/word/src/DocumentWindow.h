@@ -1,7 +1,7 @@
 // The window of a visible word processor: the active document's paragraphs
 // and tables, read-only, with Save As and Close in its File menu. A table is
 // a view over the document's own cells, so that a long one is shown as fast
-// as a short one: only the rows on the screen are drawn.
+// as a short one: only the rows on the screen are measured and drawn.
 #pragma once
 
 #include <QMainWindow>
@@ -28,6 +28,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showName();
     void saveAs();
 
     std::function<bool()> closing_;

@@ -8,6 +8,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,13 @@ namespace word {
 namespace {
 
 constexpr auto kWordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+constexpr const char* kContentTypesPart = "[Content_Types].xml";
+constexpr const char* kPackageRelationshipsPart = "_rels/.rels";
+constexpr const char* kDocumentPart = "word/document.xml";
+constexpr auto kDocumentContentType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+
+constexpr auto kContentTypesNamespace = "http://schemas.openxmlformats.org/package/2006/content-types";
 
 constexpr const char* kContentTypes =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -50,12 +58,66 @@ QString xmlText(const std::string& text)
     return result;
 }
 
-void writeRun(QXmlStreamWriter& xml, const std::string& text)
+constexpr auto kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+
+// Copies the token the reader stands on to the writer, each name in its
+// namespace (the writer declares a prefix for one it has none for).
+void copyToken(QXmlStreamReader& in, QXmlStreamWriter& out)
+{
+    switch (in.tokenType()) {
+    case QXmlStreamReader::StartElement:
+        out.writeStartElement(in.namespaceUri().toString(), in.name().toString());
+        for (const QXmlStreamAttribute& attribute : in.attributes()) {
+            if (attribute.namespaceUri() == QLatin1StringView(kXmlNamespace)) // its prefix is reserved
+                out.writeAttribute("xml:" + attribute.name().toString(), attribute.value().toString());
+            else
+                out.writeAttribute(attribute);
+        }
+        break;
+    case QXmlStreamReader::EndElement:
+        out.writeEndElement();
+        break;
+    case QXmlStreamReader::Characters:
+        out.writeCharacters(in.text().toString());
+        break;
+    default:
+        break;
+    }
+}
+
+// The element the reader stands on, to its end element, as XML of its own.
+std::string copyElement(QXmlStreamReader& in)
+{
+    QString copy;
+    QXmlStreamWriter out(&copy);
+    copyToken(in, out);
+    for (int depth = 1; depth > 0 && !in.atEnd();) {
+        const auto token = in.readNext();
+        depth += token == QXmlStreamReader::StartElement ? 1 : token == QXmlStreamReader::EndElement ? -1 : 0;
+        copyToken(in, out);
+    }
+    return copy.toStdString();
+}
+
+// Writes an element kept by copyElement.
+void writeElement(QXmlStreamWriter& out, const std::string& element)
+{
+    if (element.empty())
+        return;
+    QXmlStreamReader in(QString::fromStdString(element));
+    while (!in.atEnd()) {
+        in.readNext();
+        copyToken(in, out);
+    }
+}
+
+void writeRun(QXmlStreamWriter& xml, const std::string& text, const std::string& runProperties)
 {
     const QString content = xmlText(text);
     if (content.isEmpty())
         return;
     xml.writeStartElement("w:r");
+    writeElement(xml, runProperties);
     const QStringList pieces = content.split(u'\t');
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)
@@ -70,11 +132,13 @@ void writeRun(QXmlStreamWriter& xml, const std::string& text)
     xml.writeEndElement();
 }
 
-void writeParagraphs(QXmlStreamWriter& xml, const std::string& text)
+void writeParagraphs(QXmlStreamWriter& xml, const std::string& text, const std::string& properties = {},
+                     const std::string& runProperties = {})
 {
     for (const std::string& paragraph : SplitParagraphs(text)) {
         xml.writeStartElement("w:p");
-        writeRun(xml, paragraph);
+        writeElement(xml, properties);
+        writeRun(xml, paragraph, runProperties);
         xml.writeEndElement();
     }
 }
@@ -82,9 +146,7 @@ void writeParagraphs(QXmlStreamWriter& xml, const std::string& text)
 void writeTable(QXmlStreamWriter& xml, const Table& table)
 {
     xml.writeStartElement("w:tbl");
-    xml.writeStartElement("w:tblPr");
-    xml.writeEmptyElement("w:tblLayout");
-    xml.writeAttribute("w:type", "fixed");
+    xml.writeStartElement("w:tblPr"); // its elements in the schema's order: borders before the layout
     xml.writeStartElement("w:tblBorders");
     for (const char* edge : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
         xml.writeEmptyElement(edge);
@@ -94,6 +156,8 @@ void writeTable(QXmlStreamWriter& xml, const Table& table)
         xml.writeAttribute("w:color", "auto");
     }
     xml.writeEndElement();
+    xml.writeEmptyElement("w:tblLayout");
+    xml.writeAttribute("w:type", "fixed");
     xml.writeEndElement();
     xml.writeStartElement("w:tblGrid");
     for (int column = 1; column <= table.Columns(); ++column) {
@@ -118,7 +182,7 @@ void writeTable(QXmlStreamWriter& xml, const Table& table)
     xml.writeEndElement();
 }
 
-QByteArray documentXml(const std::vector<Block>& body)
+QByteArray documentXml(const std::vector<Block>& body, const std::string& sectionProperties)
 {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
@@ -129,7 +193,7 @@ QByteArray documentXml(const std::vector<Block>& body)
     bool lastIsTable = false;
     for (const Block& block : body) {
         if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
-            writeParagraphs(xml, paragraph->text);
+            writeParagraphs(xml, paragraph->text, paragraph->properties, paragraph->runProperties);
             lastIsTable = false;
         } else {
             writeTable(xml, *std::get<std::shared_ptr<Table>>(block));
@@ -138,6 +202,7 @@ QByteArray documentXml(const std::vector<Block>& body)
     }
     if (lastIsTable) // a body ends with a paragraph
         writeParagraphs(xml, {});
+    writeElement(xml, sectionProperties); // the body's last element
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
@@ -171,7 +236,7 @@ void addEntry(zip_t* archive, const char* name, QByteArray content)
 
 } // namespace
 
-std::string DocxPackage(const std::vector<Block>& body)
+std::string DocxPackage(const std::vector<Block>& body, const Formatting& formatting)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -182,9 +247,16 @@ std::string DocxPackage(const std::vector<Block>& body)
     if (!archive)
         throw Error(std::string("Cannot make a package: ") + zip_error_strerror(&error));
     zip_source_keep(buffer.get()); // the bytes are read from it after the archive closes
-    addEntry(archive.get(), "[Content_Types].xml", kContentTypes);
-    addEntry(archive.get(), "_rels/.rels", kPackageRelationships);
-    addEntry(archive.get(), "word/document.xml", documentXml(body));
+    const auto kept = [&](const char* name) {
+        return std::any_of(formatting.parts.begin(), formatting.parts.end(), [&](const auto& part) { return part.first == name; });
+    };
+    if (!kept(kContentTypesPart))
+        addEntry(archive.get(), kContentTypesPart, kContentTypes);
+    if (!kept(kPackageRelationshipsPart))
+        addEntry(archive.get(), kPackageRelationshipsPart, kPackageRelationships);
+    for (const auto& [name, bytes] : formatting.parts)
+        addEntry(archive.get(), name.c_str(), QByteArray::fromStdString(bytes));
+    addEntry(archive.get(), kDocumentPart, documentXml(body, formatting.sectionProperties));
     if (zip_close(archive.get()) < 0)
         throw Error(std::string("Cannot make a package: ") + zip_strerror(archive.get()));
     archive.release(); // closed
@@ -200,9 +272,9 @@ std::string DocxPackage(const std::vector<Block>& body)
     return bytes;
 }
 
-void WriteDocx(const std::vector<Block>& body, const std::string& path)
+void WriteDocx(const std::vector<Block>& body, const std::string& path, const Formatting& formatting)
 {
-    const std::string bytes = DocxPackage(body);
+    const std::string bytes = DocxPackage(body, formatting);
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0 ||
         !file.commit())
@@ -211,32 +283,43 @@ void WriteDocx(const std::vector<Block>& body, const std::string& path)
 
 namespace {
 
-// The text of the paragraph the reader stands on (w:p), to its end element:
-// its texts, tabs and breaks in every run, however deeply nested.
-std::string readParagraph(QXmlStreamReader& xml)
+// The paragraph the reader stands on (w:p), to its end element: its texts,
+// tabs and breaks in every run, however deeply nested, its properties and
+// those of its first run.
+Paragraph readParagraph(QXmlStreamReader& xml)
 {
+    Paragraph paragraph;
     QString text;
-    for (int depth = 1; depth > 0 && !xml.atEnd();) {
+    std::vector<QString> open{"p"}; // the elements the reader is inside
+    int runs = 0;
+    while (!open.empty() && !xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
             if (xml.name() == u"t") {
                 text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (xml.name() == u"pPr" && open.size() == 1) {
+                paragraph.properties = copyElement(xml);
+            } else if (xml.name() == u"rPr" && open.back() == u"r" && runs == 1) {
+                paragraph.runProperties = copyElement(xml);
             } else {
                 if (xml.name() == u"tab")
                     text += u'\t';
                 else if (xml.name() == u"br" || xml.name() == u"cr")
                     text += u'\n';
-                ++depth;
+                else if (xml.name() == u"r")
+                    ++runs;
+                open.push_back(xml.name().toString());
             }
             break;
         case QXmlStreamReader::EndElement:
-            --depth;
+            open.pop_back();
             break;
         default:
             break;
         }
     }
-    return text.toStdString();
+    paragraph.text = text.toStdString();
+    return paragraph;
 }
 
 std::shared_ptr<Table> readTable(QXmlStreamReader& xml)
@@ -264,7 +347,7 @@ std::shared_ptr<Table> readTable(QXmlStreamReader& xml)
                         xml.skipCurrentElement();
                         continue;
                     }
-                    cell += (first ? "" : "\n") + readParagraph(xml);
+                    cell += (first ? "" : "\n") + readParagraph(xml).text;
                     first = false;
                 }
                 row.push_back(std::move(cell));
@@ -288,12 +371,16 @@ std::shared_ptr<Table> readTable(QXmlStreamReader& xml)
     return table;
 }
 
+constexpr zip_uint64_t kLargestPart = 64u << 20;
+constexpr zip_uint64_t kLargestPackage = 256u << 20;
+constexpr zip_int64_t kMostParts = 1000;
+
 std::string readEntry(zip_t* archive, const char* name)
 {
     zip_stat_t stat;
     if (zip_stat(archive, name, 0, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE))
         throw Error(std::string("it has no ") + name);
-    if (stat.size > (64u << 20))
+    if (stat.size > kLargestPart)
         throw Error(std::string(name) + " is too large");
     zip_file_t* file = zip_fopen(archive, name, 0);
     if (!file)
@@ -306,10 +393,66 @@ std::string readEntry(zip_t* archive, const char* name)
     return bytes;
 }
 
-std::vector<Block> readBody(const std::string& xmlBytes)
+// The package's content types with the document part's as a document's (a
+// template's part has the template's type).
+std::string asDocumentsContentTypes(const std::string& contentTypes)
+{
+    QXmlStreamReader in(QByteArray::fromStdString(contentTypes));
+    QByteArray bytes;
+    QXmlStreamWriter out(&bytes);
+    out.writeStartDocument("1.0", true);
+    out.writeDefaultNamespace(kContentTypesNamespace); // readers of packages expect no prefix there
+    bool overridden = false;
+    while (!in.atEnd()) {
+        in.readNext();
+        if (in.isStartElement() && in.name() == u"Override"
+            && in.attributes().value("PartName") == QLatin1StringView("/") + QLatin1StringView(kDocumentPart)) {
+            overridden = true;
+            out.writeStartElement(in.namespaceUri().toString(), "Override");
+            out.writeAttribute("PartName", in.attributes().value("PartName").toString());
+            out.writeAttribute("ContentType", kDocumentContentType);
+        } else if (in.isEndElement() && in.name() == u"Types" && !overridden) {
+            out.writeStartElement(in.namespaceUri().toString(), "Override");
+            out.writeAttribute("PartName", QLatin1StringView("/") + QLatin1StringView(kDocumentPart));
+            out.writeAttribute("ContentType", kDocumentContentType);
+            out.writeEndElement();
+            out.writeEndElement();
+        } else {
+            copyToken(in, out);
+        }
+    }
+    if (in.hasError())
+        throw Error(std::string(kContentTypesPart) + " is damaged (" + in.errorString().toStdString() + ")");
+    out.writeEndDocument();
+    return bytes.toStdString();
+}
+
+// The parts of the package other than the document part, kept as they are.
+std::vector<std::pair<std::string, std::string>> otherParts(zip_t* archive)
+{
+    const zip_int64_t entries = zip_get_num_entries(archive, 0);
+    if (entries > kMostParts)
+        throw Error("it holds too many parts");
+    std::vector<std::pair<std::string, std::string>> parts;
+    zip_uint64_t total = 0;
+    for (zip_int64_t index = 0; index < entries; ++index) {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(index), 0);
+        if (!name || std::string_view(name).ends_with('/') || std::string_view(name) == kDocumentPart)
+            continue;
+        std::string bytes = readEntry(archive, name);
+        if ((total += bytes.size()) > kLargestPackage)
+            throw Error("its parts are too large");
+        if (std::string_view(name) == kContentTypesPart)
+            bytes = asDocumentsContentTypes(bytes);
+        parts.emplace_back(name, std::move(bytes));
+    }
+    return parts;
+}
+
+DocxFile readDocument(const std::string& xmlBytes)
 {
     QXmlStreamReader xml(QByteArray::fromStdString(xmlBytes));
-    std::vector<Block> body;
+    DocxFile file;
     if (!xml.readNextStartElement() || xml.name() != u"document" || xml.namespaceUri() != QLatin1StringView(kWordNamespace))
         throw Error("it holds no word-processing document");
     while (xml.readNextStartElement()) {
@@ -319,21 +462,23 @@ std::vector<Block> readBody(const std::string& xmlBytes)
         }
         while (xml.readNextStartElement()) {
             if (xml.name() == u"p")
-                body.emplace_back(Paragraph{readParagraph(xml)});
+                file.body.emplace_back(readParagraph(xml));
             else if (xml.name() == u"tbl")
-                body.emplace_back(readTable(xml));
+                file.body.emplace_back(readTable(xml));
+            else if (xml.name() == u"sectPr")
+                file.formatting.sectionProperties = copyElement(xml);
             else
                 xml.skipCurrentElement();
         }
     }
     if (xml.hasError())
         throw Error("its document is damaged (" + xml.errorString().toStdString() + ")");
-    return body;
+    return file;
 }
 
 } // namespace
 
-std::vector<Block> ReadDocx(const std::string& path)
+DocxFile ReadDocx(const std::string& path)
 {
     int code = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(path.c_str(), ZIP_RDONLY, &code));
@@ -345,7 +490,9 @@ std::vector<Block> ReadDocx(const std::string& path)
             zip_error_fini(&error);
             throw Error(reason);
         }
-        return readBody(readEntry(archive.get(), "word/document.xml"));
+        DocxFile file = readDocument(readEntry(archive.get(), kDocumentPart));
+        file.formatting.parts = otherParts(archive.get());
+        return file;
     } catch (const Error& e) {
         throw Error("Cannot open \"" + path + "\": " + e.what() + ".");
     }

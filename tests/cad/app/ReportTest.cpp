@@ -237,6 +237,30 @@ TEST_F(Report, SavedReportOpensInTheOfficeSuite)
     EXPECT_TRUE(QImage(QString::fromStdString(std::string(REPORT_PICTURE_STEM) + ".png")).width() > 0);
 }
 
+TEST_F(Report, ReportKeepsTheTemplatesStylesAndPageSetup)
+{
+    word::Formatting formatting;
+    const std::string styles = R"(<?xml version="1.0"?><w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"/>)";
+    formatting.parts = {{"word/styles.xml", styles}};
+    formatting.sectionProperties = R"(<w:sectPr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+                                   R"(<w:pgSz w:w="16838" w:h="11906" w:orient="landscape"/></w:sectPr>)";
+    word::WriteDocx({word::Paragraph{"Finish Specification Report", R"(<w:pPr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:pStyle w:val="Title"/></w:pPr>)"}},
+                    scratch_.file("Velmora Specification Report.dot"), formatting);
+    addWall({"Pt1", "Paint", "CODE-PT1", "North wall"});
+    SpecReport();
+    const auto document = shownReport();
+    ASSERT_TRUE(document);
+    const std::string saved = scratch_.file("report.docx");
+    document->SaveAs(saved);
+    const word::DocxFile file = word::ReadDocx(saved);
+    EXPECT_EQ(file.formatting.parts.size(), 3u) << "the styles, the content types and the package's relationships";
+    EXPECT_NE(std::find(file.formatting.parts.begin(), file.formatting.parts.end(), std::pair{std::string("word/styles.xml"), styles}),
+              file.formatting.parts.end());
+    EXPECT_NE(file.formatting.sectionProperties.find("landscape"), std::string::npos) << file.formatting.sectionProperties;
+    EXPECT_NE(std::get<word::Paragraph>(file.body.front()).properties.find("Title"), std::string::npos);
+    EXPECT_EQ(rows(*std::get<std::shared_ptr<word::Table>>(file.body.at(1))).at(0)[0], "Pt1");
+}
+
 TEST_F(Report, OnlyTheCurrentSpacesFinishesAreReported)
 {
     addWall({"Pt1", "Paint", "CODE-MODEL", "model space"});
@@ -264,6 +288,20 @@ TEST_F(Report, EveryStopLeavesNoHiddenWordProcessorAndNoSavedDocument)
              setLoaderModule(scratch_.file("elsewhere/Marquell.arx"));
          },
          "The report could not be written: Cannot open \""},
+        {"more distinct tags than a table has rows",
+         [] {
+             AcDbBlockTableRecord* space = nullptr;
+             acdbOpenObject(space, acdbHostApplicationServices()->workingDatabase()->modelSpaceId(), AcDb::kForWrite);
+             for (int tag = 1; tag <= 32768; ++tag) {
+                 auto* wall = new VLMRWallFinish;
+                 wall->setTag(("Pt" + std::to_string(tag)).c_str());
+                 space->appendAcDbEntity(wall);
+                 wall->close();
+             }
+             space->close();
+         },
+         "Table creation error.\nThe word processor cannot make a table of 32768 rows, one for each distinct tag of the "
+         "current space:\nThe number must be between 1 and 32767 rows"},
         {"no word processor",
          [] {
              addWall({"Pt1", "Paint", "CODE", ""});

@@ -165,7 +165,7 @@ TEST_F(WordServerTest, QuitSavesOnlyWhenToldAndAsksWhereForANewDocument)
     EXPECT_TRUE(word::RunningApplications().empty());
     ASSERT_EQ(dialogs.requests().size(), 2u);
     EXPECT_EQ(dialogs.requests()[1].fileName, "Document1.docx");
-    EXPECT_EQ(std::get<std::shared_ptr<word::Table>>(word::ReadDocx(saved).at(1))->Cell(1, 1), "kept");
+    EXPECT_EQ(std::get<std::shared_ptr<word::Table>>(word::ReadDocx(saved).body.at(1))->Cell(1, 1), "kept");
 }
 
 // The texts the word processor's window shows: its paragraphs, then its tables' cells.

@@ -48,6 +48,12 @@ public:
     void Quit(bool saveChanges);
 
 private:
+    // The window goes with deleteLater, never at once: the word processor
+    // may end inside the window's own close event (its last document closed).
+    struct DeleteLater {
+        void operator()(DocumentWindow* window) const;
+    };
+
     Application() = default;
     void updateWindow();
 
@@ -55,7 +61,7 @@ private:
     bool visible_ = false;
     int documentsMade_ = 0;
     std::vector<std::shared_ptr<Document>> documents_;
-    std::unique_ptr<DocumentWindow> window_;
+    std::unique_ptr<DocumentWindow, DeleteLater> window_;
 };
 
 // The word processors that run in this process, oldest first.

@@ -44,13 +44,28 @@ private:
 
 struct Paragraph {
     std::string text;
+    // The formatting a file gave it, as the file had it: its paragraph
+    // properties (style, alignment) and those of its first run; empty for a
+    // paragraph of the word processor's own.
+    std::string properties = {};
+    std::string runProperties = {};
+};
+
+// What a document keeps of the file it was made from besides its body, so
+// that it is saved with that file's formatting: the package's other parts
+// (styles, settings, theme, fonts, headers and footers, their
+// relationships) and the body's section properties (page size, margins).
+struct Formatting {
+    std::vector<std::pair<std::string, std::string>> parts; // name, bytes
+    std::string sectionProperties;
 };
 
 using Block = std::variant<Paragraph, std::shared_ptr<Table>>;
 
 class Document {
 public:
-    // An empty document named as the word processor names new ones.
+    // An empty document named as the word processor names new ones; once
+    // saved it is named after its file ("report1.docx").
     explicit Document(std::string name);
     // A new document with the body of a template file (.docx form).
     static std::shared_ptr<Document> FromTemplate(const std::string& templatePath, std::string name);
@@ -82,6 +97,7 @@ public:
 private:
     std::string name_;
     std::vector<Block> body_;
+    Formatting formatting_;
     std::size_t insertion_ = 0;
     bool saved_ = true;
     std::string path_;
