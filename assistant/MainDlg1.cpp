@@ -173,7 +173,10 @@ TMainDlg::TMainDlg(QWidget* owner) : TBaseDlg(owner)
     ColorPreview = new TfrmNewColorPreview(this);
     ColorPreview->installEventFilter(this);
     OutOfGamutState = 0;
-    std::string helpFolder = Options.HelpPath;
+    // Only an installer writes the help folder; an Options key without it
+    // (the dialog's own, saved when it closes) means the guide installed
+    // beside the library.
+    std::string helpFolder = Options.HelpPath.empty() ? ModuleDir : Options.HelpPath;
     if (!helpFolder.empty() && helpFolder.back() != '/')
         helpFolder += '/';
     HelpHook = std::make_unique<THookHelpSystem>(helpFolder + "TavrinUserGuide.chm");

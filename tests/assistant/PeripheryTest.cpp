@@ -256,7 +256,7 @@ TEST_F(PeripheryTest, TheSidePanelOpensOptionsPrintHelpAndTheCalibrator)
 {
     const std::string guide = folder() + "/help/TavrinUserGuide";
     std::filesystem::create_directories(guide);
-    for (const char* page : {"index", "1001", "1002", "1003", "1005", "1006"})
+    for (const char* page : {"1000", "1001", "1002", "1003", "1005", "1006"})
         std::ofstream(guide + "/" + page + ".html") << "<html></html>";
     Options.Save();
     {
@@ -286,7 +286,7 @@ TEST_F(PeripheryTest, TheSidePanelOpensOptionsPrintHelpAndTheCalibrator)
     dialog.PopupMenuPrint->hide();
 
     const std::pair<int, const char*> contexts[] = {{0, "1006"}, {1, "1005"}, {2, "1002"},
-                                                    {3, "1003"}, {4, "1001"}, {5, "index"}};
+                                                    {3, "1003"}, {4, "1001"}, {5, "1000"}};
     for (const auto& [page, context] : contexts) {
         dialog.pgcTabs->setCurrentIndex(page);
         dialog.BitBtn3->click();
