@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <functional>
 
 #include "AboutBox1.h"
 #include "ConvertColorDlg.h"
@@ -21,6 +22,8 @@
 #include "MyColorsFrame.h"
 #include "OptionsDlg1.h"
 #include "Settings.h"
+#include "Sphere.h"
+#include "SphereFrame.h"
 #include "SystemMenu.h"
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
@@ -318,6 +321,28 @@ TEST_F(PeripheryTest, TheSidePanelOpensOptionsPrintHelpAndTheCalibrator)
     QTest::mouseClick(dialog.fcLabel1, Qt::LeftButton);
     ASSERT_EQ(boxes.boxes().size(), 1u) << "a page that cannot be opened says why";
     EXPECT_FALSE(boxes.boxes()[0].text.empty());
+}
+
+TEST_F(PeripheryTest, EverySideCommandStopsTheSpin)
+{
+    win32::MessageBoxRecorder boxes;
+    TMainDlg dialog;
+    dialog.show();
+    QTimer& spin = *dialog.sphFrame1->Sphere1->SpinTimer;
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Convert Color...", [&] { answerModal(false); dialog.Button4->click(); }},
+        {"Options...", [&] { answerModal(false); dialog.Button2->click(); }},
+        {"Print ...", [&] { dialog.ButtonPrint->click(); dialog.PopupMenuPrint->hide(); }},
+        {"Print a Color Library ...", [&] { boxes.answer(IDCANCEL); dialog.MenuItemCreatePO->trigger(); }},
+        {"Grab Color", [&] { dialog.GrabColorAction->trigger(); }},
+        {"the bigger swatch", [&] { dialog.NewColorPreviewAction->trigger(); }},
+    };
+    for (const auto& [name, run] : commands) {
+        spin.start();
+        run();
+        EXPECT_FALSE(spin.isActive()) << name;
+        EXPECT_EQ(dialog.pgcTabs->currentIndex(), 0) << name << " leaves the sphere page shown";
+    }
 }
 
 TEST_F(PeripheryTest, PrintingAnEmptyLibraryPrintsNothingAndClaimsNothing)
