@@ -53,7 +53,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(298, 213);
     ProgramIcon = addLabel(this, "ProgramIcon", QRect(16, 8, 32, 32));
-    ProgramIcon->setPixmap(LibraryBitmap("LOGO").scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ProgramIcon->setPixmap(LibraryBitmap("PROGRAMICON"));
     ProductName = addLabel(this, "ProductName", QRect(64, 16, 220, 16));
     Version = addLabel(this, "Version", QRect(64, 40, 220, 16));
     FileVersion = addLabel(this, "FileVersion", QRect(64, 64, 220, 16));
@@ -61,6 +61,9 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
     Comments = addLabel(this, "Comments", QRect(16, 126, 265, 49));
     Comments->setWordWrap(true);
     Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QPixmap logo = LibraryBitmap("LOGO");
+    Logo = addLabel(this, "Logo", QRect(QPoint(16, 180 + (25 - logo.height()) / 2), logo.size()));
+    Logo->setPixmap(logo);
     OKButton = AddButton(this, "OKButton", QStringLiteral("OK"), QRect(216, 180, 75, 25));
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -75,8 +78,7 @@ void TAboutBox::FormShow()
     Version->setText(QString::fromStdString("Version " + productVersion));
     FileVersion->setText(QString::fromStdString("File version: " + fileVersion));
     Copyright->setText(QString::fromStdString(info.GetLegalCopyright()));
-    Comments->setText(QStringLiteral("The colour-specification assistant: every colour you choose with its KRV number, "
-                                     "to quote, store, print and turn back into the same colour anywhere."));
+    Comments->setText(QStringLiteral("Every colour you choose has its KRV number, to quote, print and match anywhere."));
 }
 
 void TAboutBox::showEvent(QShowEvent* event)

@@ -17,6 +17,8 @@ public:
     QLabel* FileVersion;
     QLabel* Copyright;
     QLabel* Comments;
+    // The product's wide logo at its own size, beside the OK button.
+    QLabel* Logo;
     QPushButton* OKButton;
 
     // Fills the labels from the library's version information.

@@ -184,7 +184,10 @@ TMainDlg::TMainDlg(QWidget* owner) : TBaseDlg(owner)
     ColorPreview = new TfrmNewColorPreview(this);
     ColorPreview->installEventFilter(this);
     OutOfGamutState = 0;
-    std::string helpFolder = Options.HelpPath;
+    // Only an installer writes the help folder; an Options key without it
+    // (the dialog's own, saved when it closes) means the guide installed
+    // beside the library.
+    std::string helpFolder = Options.HelpPath.empty() ? ModuleDir : Options.HelpPath;
     if (!helpFolder.empty() && helpFolder.back() != '/')
         helpFolder += '/';
     HelpHook = std::make_unique<THookHelpSystem>(helpFolder + "TavrinUserGuide.chm");
@@ -224,6 +227,8 @@ void TMainDlg::createPages()
             auto* paintBox = new QWidget(tab);
             paintBox->setObjectName(QStringLiteral("PaintBox%1").arg(page - 4));
             paintBox->setGeometry(8, 56, 57, 49);
+            paintBox->installEventFilter(this);
+            PaintBoxes[static_cast<std::size_t>(page - 5)] = paintBox;
             QLabel* notice = addLabel(tab, QLatin1String(quorinNotice), QRect(72, 56, 201, 49));
             notice->setWordWrap(true);
         }
@@ -709,6 +714,12 @@ void TMainDlg::InitColorWheel()
     frmColorWheel1->RadioGroup1->SetItemIndex(Options.wheelTone);
 }
 
+void TMainDlg::AllPaintBoxPaint(QWidget& paintBox)
+{
+    constexpr int iconSize = 32;
+    QPainter(&paintBox).drawPixmap(1, 1, style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, &paintBox).pixmap(iconSize));
+}
+
 void TMainDlg::frmGradient1ColorGradient1Change()
 {
     pnlNewColor->SetColor(frmGradient1->ColorGradient1->GetColor());
@@ -894,6 +905,8 @@ bool TMainDlg::eventFilter(QObject* watched, QEvent* event)
         GrabColorActionUpdate();
     else if (watched == ColorPreview && (type == QEvent::Show || type == QEvent::Hide))
         NewColorPreviewActionUpdate();
+    else if (type == QEvent::Paint && std::ranges::find(PaintBoxes, watched) != PaintBoxes.end())
+        AllPaintBoxPaint(*static_cast<QWidget*>(watched));
     else if (watched == fcLabel1) {
         QFont font = fcLabel1->font();
         if (type == QEvent::Enter || type == QEvent::Leave) {
@@ -963,6 +976,7 @@ void TMainDlg::Button4Click()
 
 void TMainDlg::ButtonPrintClick()
 {
+    stopSphere();
     PopupMenuPrint->popup(ButtonPrint->mapToGlobal(QPoint(0, ButtonPrint->height())));
 }
 
@@ -970,7 +984,10 @@ void TMainDlg::MenuItemCreatePOClick()
 {
     const int shown = pgcTabs->currentIndex();
     try {
+        // The library is chosen on the My Colors page, entered as any page is;
+        // the page shown before comes back as it was left.
         pgcTabs->setCurrentWidget(Pages[myColorsPage]);
+        pgcTabsChange();
         if (MessageBox(this, "Open a color library for printing?", "Information", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK &&
             frmMyColors1->OpenDialog1->Execute() && frmMyColors1->SetLibraryFile(frmMyColors1->OpenDialog1->FileName)) {
             frmMyColors1->Load();

@@ -48,6 +48,8 @@ public:
     TTabControl* tcMain;
     QStackedWidget* pgcTabs;
     std::array<QWidget*, pageCount> Pages{};
+    // The paint boxes of the pages that only point to the larger program.
+    std::array<QWidget*, pageCount - 5> PaintBoxes{};
     QGroupBox* GroupBox1;
     TPanel* pnlNewColor;
     QToolButton* colorPreviewBtn;
@@ -154,6 +156,8 @@ public:
     void sphFrame1ZoomBMP1EndChange();
     void sphFrame1cbIndustriesClick();
     void InitColorWheel();
+    // Draws the system's information icon in a paint box of pages 5 to 9.
+    void AllPaintBoxPaint(QWidget& paintBox);
     void frmGradient1ColorGradient1Change();
     void frmGradient1ColorGradient1EndChange();
     void Frame21ColorSelector1Change();

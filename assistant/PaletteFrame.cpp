@@ -16,6 +16,7 @@
 #include "MainDlg1.h"
 #include "MyColorsFrame.h"
 #include "Swatch.h"
+#include "WrappingDelegate.h"
 #include "vcl/DBGrids.h"
 #include "vcl/Dialogs.h"
 #include "win32/MessageBox.h"
@@ -103,6 +104,9 @@ void TfrmPalette::createComponents()
     TreeView1->setRootIsDecorated(false);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setFixedWidth(121);
+    // Long category names take two lines rather than losing their ends.
+    TreeView1->setWordWrap(true);
+    TreeView1->setItemDelegate(new WrappingDelegate(TreeView1));
     connect(TreeView1, &QTreeWidget::currentItemChanged, this,
             Guarded(this, [this](QTreeWidgetItem* node, QTreeWidgetItem*) { TreeView1Change(node); }));
 
@@ -110,6 +114,8 @@ void TfrmPalette::createComponents()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetOptions(dgIndicator | dgMultiSelect | dgAlwaysShowSelection);
     DBGrid1->SetColumns({{"KRV", "Color", 138}});
+    // The one column ends where the grid's scroll bar begins.
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     QFont gridFont = DBGrid1->font();
     gridFont.setPixelSize(16);
     DBGrid1->setFont(gridFont);

@@ -5,6 +5,8 @@
 language 1033
 
 bitmap LOGO "res/LOGO.png"
+# The program icon of the About box: a colour wheel of 32 x 32 pixels.
+bitmap PROGRAMICON "res/PROGRAMICON.png"
 # The sphere's default material: a paint chart of 256 x 256 pixels.
 bitmap IDB_SPHERE "res/IDB_SPHERE.png"
 cursor CRDROPPER "res/CRDROPPER.png" hotspot 9 23

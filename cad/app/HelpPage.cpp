@@ -3,11 +3,12 @@
 #include "Guarded.h"
 #include "ModuleResources.h"
 
+#include "aced.h"
+#include "help/HtmlHelp.h"
 #include "rxmfcapi.h"
 
 #include "win32/Registry.h"
 #include "win32/Resources.h"
-#include "win32/Shell.h"
 
 #include <filesystem>
 
@@ -45,6 +46,8 @@ void OpenHelpPage()
 {
     RunGuarded("SPECHELP", [] {
         CMDIFrameWnd* frame = acedGetAcadFrame();
-        ShellExecute(frame != nullptr ? frame->m_hWnd : nullptr, "open", HelpPagePath(), "", ".", SW_SHOWNORMAL);
+        const std::string problem = help::OpenHelpPage(frame != nullptr ? frame->m_hWnd : nullptr, HelpPagePath(), ".");
+        if (!problem.empty())
+            acedAlert(problem.c_str());
     });
 }

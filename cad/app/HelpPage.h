@@ -6,5 +6,6 @@
 #include <string>
 
 std::string HelpPagePath();
-// SPECHELP: asks the shell to open the help page.
+// SPECHELP: asks the shell to open the help page; the host's alert says why
+// when the page is missing or cannot be opened.
 void OpenHelpPage();

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <functional>
 
 #include "AboutBox1.h"
 #include "ConvertColorDlg.h"
@@ -21,6 +22,8 @@
 #include "MyColorsFrame.h"
 #include "OptionsDlg1.h"
 #include "Settings.h"
+#include "Sphere.h"
+#include "SphereFrame.h"
 #include "SystemMenu.h"
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
@@ -257,7 +260,7 @@ TEST_F(PeripheryTest, TheSidePanelOpensOptionsPrintHelpAndTheCalibrator)
 {
     const std::string guide = folder() + "/help/TavrinUserGuide";
     std::filesystem::create_directories(guide);
-    for (const char* page : {"index", "1001", "1002", "1003", "1005", "1006"})
+    for (const char* page : {"1000", "1001", "1002", "1003", "1005", "1006"})
         std::ofstream(guide + "/" + page + ".html") << "<html></html>";
     Options.Save();
     {
@@ -287,7 +290,7 @@ TEST_F(PeripheryTest, TheSidePanelOpensOptionsPrintHelpAndTheCalibrator)
     dialog.PopupMenuPrint->hide();
 
     const std::pair<int, const char*> contexts[] = {{0, "1006"}, {1, "1005"}, {2, "1002"},
-                                                    {3, "1003"}, {4, "1001"}, {5, "index"}};
+                                                    {3, "1003"}, {4, "1001"}, {5, "1000"}};
     for (const auto& [page, context] : contexts) {
         dialog.pgcTabs->setCurrentIndex(page);
         dialog.BitBtn3->click();
@@ -319,6 +322,28 @@ TEST_F(PeripheryTest, TheSidePanelOpensOptionsPrintHelpAndTheCalibrator)
     QTest::mouseClick(dialog.fcLabel1, Qt::LeftButton);
     ASSERT_EQ(boxes.boxes().size(), 1u) << "a page that cannot be opened says why";
     EXPECT_FALSE(boxes.boxes()[0].text.empty());
+}
+
+TEST_F(PeripheryTest, EverySideCommandStopsTheSpin)
+{
+    win32::MessageBoxRecorder boxes;
+    TMainDlg dialog;
+    dialog.show();
+    QTimer& spin = *dialog.sphFrame1->Sphere1->SpinTimer;
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Convert Color...", [&] { answerModal(false); dialog.Button4->click(); }},
+        {"Options...", [&] { answerModal(false); dialog.Button2->click(); }},
+        {"Print ...", [&] { dialog.ButtonPrint->click(); dialog.PopupMenuPrint->hide(); }},
+        {"Print a Color Library ...", [&] { boxes.answer(IDCANCEL); dialog.MenuItemCreatePO->trigger(); }},
+        {"Grab Color", [&] { dialog.GrabColorAction->trigger(); }},
+        {"the bigger swatch", [&] { dialog.NewColorPreviewAction->trigger(); }},
+    };
+    for (const auto& [name, run] : commands) {
+        spin.start();
+        run();
+        EXPECT_FALSE(spin.isActive()) << name;
+        EXPECT_EQ(dialog.pgcTabs->currentIndex(), 0) << name << " leaves the sphere page shown";
+    }
 }
 
 TEST_F(PeripheryTest, PrintingAnEmptyLibraryPrintsNothingAndClaimsNothing)

@@ -24,7 +24,9 @@
 #include <filesystem>
 #include <set>
 
+#include "AboutBox1.h"
 #include "CSFrame.h"
+#include "LibraryResources.h"
 #include "ColorConversion.h"
 #include "ColorGradient.h"
 #include "ColorSelector.h"
@@ -543,4 +545,168 @@ TEST_F(ScreenTest, ScreenshotsOfTheMaterialsAndSphereTabs)
     dialog.frmPalette1->TreeView1->setCurrentItem(dialog.frmPalette1->TreeView1->topLevelItem(2));
     shoot("materials-tab.png");
     EXPECT_EQ(dialog.frmPalette1->TreeView1->topLevelItemCount(), 6);
+}
+
+namespace {
+
+// The dialog's window as the screen shows it.
+QImage screenOf(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    return window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+}
+
+// Where a point of a widget lies in the screenshot of its window.
+QPoint inShot(const QWidget& widget, QPoint point)
+{
+    return widget.mapToGlobal(point) - widget.window()->frameGeometry().topLeft();
+}
+
+bool near(QColor a, QColor b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The rightmost column of the text rectangle of a swatch that holds ink
+// (pixels far from the swatch's colour); -1 when none does.
+int rightmostInk(const QImage& shot, const QWidget& viewport, const QRect& cell, TColor swatch)
+{
+    const QRect text = cell.adjusted(4, 4, -4, -4);
+    int right = -1;
+    for (int x = text.left(); x <= text.right(); ++x)
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            if (!near(shot.pixelColor(inShot(viewport, QPoint(x, y))), ColorToQColor(swatch), 90))
+                right = x;
+    return right;
+}
+
+} // namespace
+
+TEST_F(ScreenTest, TheQuorinPagesShowTheSystemsInformationIcon)
+{
+    TMainDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (int page = 5; page < TMainDlg::pageCount; ++page) {
+        SCOPED_TRACE(page);
+        dialog.tcMain->setCurrentIndex(page);
+        QTest::qWait(150);
+        const QImage shot = screenOf(dialog);
+        QWidget& box = *dialog.PaintBoxes[static_cast<std::size_t>(page - 5)];
+        const QImage icon = dialog.style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, &box).pixmap(32).toImage();
+        ASSERT_EQ(icon.size(), QSize(32, 32));
+        const QColor background = shot.pixelColor(inShot(box, QPoint(0, 0)));
+        int drawn = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const QColor source = icon.pixelColor(x, y);
+                const double alpha = source.alphaF();
+                const QColor expected = QColor::fromRgbF(source.redF() * alpha + background.redF() * (1 - alpha),
+                                                         source.greenF() * alpha + background.greenF() * (1 - alpha),
+                                                         source.blueF() * alpha + background.blueF() * (1 - alpha));
+                const QColor shown = shot.pixelColor(inShot(box, QPoint(1 + x, 1 + y)));
+                ASSERT_TRUE(near(shown, expected, 3)) << "at " << x << "," << y;
+                drawn += near(shown, background, 3) ? 0 : 1;
+            }
+        EXPECT_GT(drawn, 200) << "the icon at (1, 1) of the paint box";
+        EXPECT_TRUE(near(shot.pixelColor(inShot(box, QPoint(34, 20))), background, 3)) << "and nothing beside it";
+    }
+}
+
+TEST_F(ScreenTest, EverySwatchShowsItsKrvNumberWholeAndEveryCategoryItsName)
+{
+    const std::string library = folder() + "/colours.xml";
+    const TColor colours[] = {0x2030E0, 0xF0C080, 0xC0C0C0, 0x307040, 0x40F0F0, 0x101010, 0x8000FF, 0xFFFFFF};
+    std::vector<std::pair<std::string, TColor>> named;
+    for (const TColor colour : colours)
+        named.emplace_back("Colour", colour);
+    writeLibrary(library, named);
+    Options.MyColorsLibraryPath = library;
+    Options.Save();
+    std::filesystem::copy_file(TAVRIN_EMBEDDED_DATABASE, folder() + "/TavrinOnline.db");
+    ModuleDir = folder() + "/";
+    win32::MessageBoxRecorder boxes;
+    boxes.answer(IDYES);
+    TMainDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    // Each swatch's label ends short of the edge that would clip it.
+    const auto expectWholeLabels = [&dialog](TDBGrid& grid, int column, const char* page) {
+        QTest::qWait(200);
+        const QImage shot = screenOf(dialog);
+        ASSERT_GT(grid.model()->rowCount(), 0) << page;
+        for (int row = 0; row < grid.model()->rowCount(); ++row) {
+            const QRect cell = grid.visualRect(grid.model()->index(row, column));
+            if (!grid.viewport()->rect().contains(cell))
+                continue;
+            const std::string code = grid.model()->index(row, column).data(Qt::EditRole).toString().toStdString();
+            TColor swatch = 0;
+            DisplayColourOfCode(code, swatch);
+            const int ink = rightmostInk(shot, *grid.viewport(), cell, swatch);
+            EXPECT_GT(ink, cell.left() + 4) << page << " row " << row << ": a label";
+            EXPECT_LT(ink, cell.right() - 4) << page << " row " << row << ": " << code << " is cut";
+        }
+    };
+    dialog.tcMain->setCurrentIndex(3);
+    expectWholeLabels(*dialog.frmMyColors1->DBGrid1, 1, "My Colors");
+
+    dialog.tcMain->setCurrentIndex(2);
+    TfrmPalette& materials = *dialog.frmPalette1;
+    ASSERT_GT(materials.TreeView1->topLevelItemCount(), 0);
+    materials.TreeView1->setCurrentItem(materials.TreeView1->topLevelItem(0));
+    TDBGrid& grid = *materials.DBGrid1;
+    EXPECT_LE(grid.columnViewportPosition(0) + grid.columnWidth(0), grid.viewport()->width())
+        << "the column stops at the scroll bar";
+    expectWholeLabels(grid, 0, "Materials");
+
+    QTreeWidget& tree = *materials.TreeView1;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem& node = *tree.topLevelItem(i);
+        const QRect place = tree.visualItemRect(&node);
+        const int textWidth = tree.viewport()->width() - tree.style()->pixelMetric(QStyle::PM_SmallIconSize) - 8;
+        const QRect needed = tree.fontMetrics().boundingRect(QRect(0, 0, textWidth, 1000), Qt::TextWordWrap, node.text(0));
+        EXPECT_LE(needed.height(), place.height()) << node.text(0).toStdString() << " is cut";
+    }
+}
+
+TEST_F(ScreenTest, TheSelectedTabsRowLiesNextToThePage)
+{
+    win32::MessageBoxRecorder boxes;
+    boxes.answer(IDNO); // no standard library to download for the Materials page
+    TMainDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const TTabControl& tabs = *dialog.tcMain;
+    ASSERT_GT(tabs.rowCount(), 1);
+    for (int tab = 0; tab < tabs.count(); ++tab) {
+        QTest::mouseClick(dialog.tcMain, Qt::LeftButton, {}, tabs.tabRect(tab).center());
+        ASSERT_EQ(tabs.currentIndex(), tab);
+        const int bottom = tabs.mapTo(&dialog, tabs.tabRect(tab).bottomLeft()).y();
+        EXPECT_LE(bottom, dialog.pgcTabs->y()) << tabs.tabText(tab).toStdString();
+        EXPECT_EQ(bottom, dialog.pgcTabs->y() - 1) << tabs.tabText(tab).toStdString() << " stands away from its page";
+    }
+}
+
+TEST_F(ScreenTest, TheAboutBoxShowsItsWholeTextAndTheLogoAtItsOwnSize)
+{
+    TAboutBox about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    for (const QLabel* label : {about.ProductName, about.Version, about.FileVersion, about.Copyright, about.Comments}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_FALSE(label->text().isEmpty());
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000),
+                                                               Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.height(), label->height()) << "cut at the bottom";
+        EXPECT_LE(needed.width(), label->width()) << "cut at the side";
+    }
+    const QPixmap logo = LibraryBitmap("LOGO");
+    EXPECT_EQ(about.Logo->pixmap().size(), logo.size()) << "the wide logo, not squeezed";
+    EXPECT_EQ(about.Logo->size(), logo.size());
+    EXPECT_TRUE(about.rect().contains(about.Logo->geometry()));
+    EXPECT_FALSE(about.Logo->geometry().intersects(about.OKButton->geometry()));
+    EXPECT_FALSE(about.Logo->geometry().intersects(about.Comments->geometry()));
+    EXPECT_EQ(about.ProgramIcon->pixmap().size(), QSize(32, 32)) << "an icon of its own";
 }

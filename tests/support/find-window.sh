@@ -1,7 +1,8 @@
 # find_window PID TITLE: prints the id of the first visible window of process PID whose name
-# matches the pattern TITLE (both must hold), waiting up to 20 s for it. xdotool gives up with an X error when
-# a window it inspects vanishes meanwhile (Qt makes and drops short-lived windows while a
-# dialog starts, more often on a busy machine), so each search that fails is simply repeated.
+# matches the pattern TITLE (both must hold: xdotool's search alone takes a window that meets
+# either), waiting up to 20 s for it. xdotool gives up with an X error when a window it
+# inspects vanishes meanwhile (Qt makes and drops short-lived windows while a dialog starts,
+# more often on a busy machine), so each search that fails is simply repeated.
 find_window() {
   local pid=$1 title=$2 window
   for _ in $(seq 200); do

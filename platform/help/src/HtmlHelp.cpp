@@ -1,6 +1,8 @@
 #include "help/HtmlHelp.h"
 
+#include "win32/MessageBox.h"
 #include "win32/Shell.h"
+#include "win32/WinError.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +12,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kCaption = "Help";
 
 // The hooks alive, the newest last.
 std::vector<const THookHelpSystem*>& liveHooks()
@@ -29,33 +33,44 @@ fs::path guideFolder(const std::string& helpFile)
     return folder;
 }
 
+void tell(HWND owner, const std::string& text) { MessageBox(owner, text, kCaption, MB_OK | MB_ICONERROR); }
+
 } // namespace
 
 namespace help {
 
 std::string HelpTopicPage(const std::string& helpFile, int context)
 {
-    const fs::path folder = guideFolder(helpFile);
+    const std::string name = context > 0 ? std::to_string(context) + ".html" : "index.html";
+    return (guideFolder(helpFile) / name).string();
+}
+
+std::string OpenHelpPage(HWND owner, const std::string& page, const std::string& directory)
+{
     std::error_code error;
-    if (context > 0) {
-        const fs::path page = folder / (std::to_string(context) + ".html");
-        if (fs::is_regular_file(page, error))
-            return page.string();
-    }
-    const fs::path index = folder / "index.html";
-    return fs::is_regular_file(index, error) ? index.string() : std::string();
+    if (!fs::is_regular_file(page, error))
+        return Format("The help page \"%s\" cannot be found.", page);
+    if (ShellExecute(owner, "open", page, "", directory, SW_SHOWNORMAL) <= 32)
+        return Format("The help page \"%s\" cannot be opened: %s", page, SysErrorMessage(GetLastError()));
+    return {};
 }
 
 bool ShowHelpContext(HWND owner, const std::string& helpFile, int context)
 {
-    const std::string page = HelpTopicPage(helpFile, context);
-    return !page.empty() && ShellExecute(owner, "open", page, "", "", SW_SHOWNORMAL) > 32;
+    const std::string problem = OpenHelpPage(owner, HelpTopicPage(helpFile, context));
+    if (!problem.empty())
+        tell(owner, problem);
+    return problem.empty();
 }
 
 bool ApplicationHelpContext(int context, HWND owner)
 {
     const std::vector<const THookHelpSystem*>& hooks = liveHooks();
-    return !hooks.empty() && hooks.back()->HelpContext(context, owner);
+    if (hooks.empty()) {
+        tell(owner, "No help file is set, so no help can be shown.");
+        return false;
+    }
+    return hooks.back()->HelpContext(context, owner);
 }
 
 } // namespace help

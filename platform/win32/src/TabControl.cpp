@@ -82,7 +82,8 @@ void TabControl::setCurrentIndex(int index)
     if (index < 0 || index >= count() || index == current_)
         return;
     current_ = index;
-    update();
+    // The rows turn so that the selected tab's row lies next to the page.
+    relayout();
     emit currentChanged(index);
 }
 
@@ -123,7 +124,7 @@ int TabControl::rowHeight() const
 
 void TabControl::relayout()
 {
-    laidOutWidth_ = -1;
+    laidOutSize_ = QSize();
     updateGeometry();
     update();
 }
@@ -160,14 +161,24 @@ int TabControl::heightForWidth(int width) const
 
 void TabControl::layoutTabs() const
 {
-    if (laidOutWidth_ == width())
+    if (laidOutSize_ == size())
         return;
-    laidOutWidth_ = width();
+    laidOutSize_ = size();
     const std::vector<int> widths = naturalWidths();
     const std::vector<std::vector<std::size_t>> rows = rowsAt(width());
     rows_ = static_cast<int>(rows.size());
     const int height = rowHeight();
+    // The rows stand at the bottom of the control, on the page below it.
+    const int top = std::max(this->height() - rows_ * height, 0);
+    // As the common tab control does, the rows turn round so that the row of
+    // the selected tab comes last, next to the page, and the rows that were
+    // below it move to the top; the first row is last when none is selected.
+    std::size_t selectedRow = 0;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (std::ranges::find(rows[row], static_cast<std::size_t>(std::max(current_, 0))) != rows[row].end())
+            selectedRow = row;
     for (std::size_t row = 0; row < rows.size(); ++row) {
+        const std::size_t shownRow = (row + rows.size() - selectedRow - 1) % rows.size();
         const int tabsInRow = static_cast<int>(rows[row].size());
         int natural = 0;
         for (const std::size_t i : rows[row])
@@ -179,7 +190,7 @@ void TabControl::layoutTabs() const
         for (int k = 0; k < tabsInRow; ++k) {
             const std::size_t i = rows[row][static_cast<std::size_t>(k)];
             const int tabWidth = widths[i] + spare / tabsInRow + (k < spare % tabsInRow ? 1 : 0);
-            tabs_[i].rect = QRect(x, static_cast<int>(row) * height, tabWidth, height);
+            tabs_[i].rect = QRect(x, top + static_cast<int>(shownRow) * height, tabWidth, height);
             x += tabWidth;
         }
     }

@@ -8,6 +8,7 @@
 #include "win32/Registry.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -68,7 +69,8 @@ TEST_F(Marquell, TheHelpPageIsTheColourAssistantsGuide)
 {
     std::string output = run(kLoad + "SPECHELP\n!toolbar 32793\n!menu 32793\n");
     const std::string besideModule = "[shell] open " MARQUELL_DIR "/TavrinUserGuide/index.html";
-    EXPECT_TRUE(InOrder(output, {besideModule, besideModule, besideModule}));
+    EXPECT_TRUE(InOrder(output, {besideModule, besideModule, besideModule})) << output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(MARQUELL_DIR "/TavrinUserGuide/index.html")) << "installed beside the module";
     {
         const ScopedEnvironment registry("TAVRIN_REGISTRY_DIR", host_.registryFolder().c_str());
         TRegistry options(KEY_WRITE);
@@ -77,7 +79,16 @@ TEST_F(Marquell, TheHelpPageIsTheColourAssistantsGuide)
         options.WriteString("HelpPath", "/opt/tavrin/help");
     }
     output = run("NEW\nSPECHELP\n");
-    EXPECT_TRUE(InOrder(output, {"[shell] open /opt/tavrin/help/TavrinUserGuide/index.html"}));
+    EXPECT_TRUE(InOrder(output, {"[cadhost] The help page \"/opt/tavrin/help/TavrinUserGuide/index.html\" cannot be found."}))
+        << output;
+    EXPECT_EQ(output.find("[shell]"), std::string::npos) << "a page that is missing is not opened";
+}
+
+TEST_F(Marquell, TheColourDialogsHelpInTheHostOpensItsPageOfTheGuide)
+{
+    const std::string output = run(kLoad + "SPECCOLOR\n!dialog click BitBtn3\n!dialog click btnCancel\n");
+    EXPECT_TRUE(InOrder(output, {"[shell] open " MARQUELL_DIR "/TavrinUserGuide/1006.html"})) << output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(MARQUELL_DIR "/TavrinUserGuide/1006.html"));
 }
 
 TEST_F(Marquell, SpecColorOpensTheColourDialogAtItsColourAndChangesNothing)

@@ -12,6 +12,7 @@
 #include "dbapserv.h"
 #include "dbents.h"
 
+#include "win32/MessageBox.h"
 #include "win32/Registry.h"
 #include "win32/Resources.h"
 #include "win32/Shell.h"
@@ -88,16 +89,35 @@ INSTANTIATE_TEST_SUITE_P(Messages, Watch, ::testing::ValuesIn(watchCases),
 
 class Shell : public HostTest {};
 
-TEST_F(Shell, TheHelpItemOpensTheHelpPage)
+// "helppath" of the colour assistant's options, written as the test asks.
+void writeHelpPath(const std::function<void(TRegistry&)>& write)
 {
+    TRegistry registry(KEY_WRITE);
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.OpenKey("Software\\Velmora\\Tavrin\\Photoshop\\Options", true));
+    write(registry);
+}
+
+TEST_F(Shell, TheHelpItemOpensTheHelpPageOrSaysWhyNot)
+{
+    const std::string folder = (scratch_.path() / "help").string();
+    writeHelpPath([&](TRegistry& options) { options.WriteString("HelpPath", folder); });
     const win32::ShellRecorder shell;
+    const win32::MessageBoxRecorder alerts;
     const MSG message{nullptr, WM_COMMAND, 32793, 0, 0, {}};
+    MenuWatch(&message);
+    EXPECT_TRUE(shell.requests().empty()) << "no page, nothing to open";
+    ASSERT_EQ(alerts.boxes().size(), 1u);
+    EXPECT_EQ(alerts.boxes()[0].text, "The help page \"" + HelpPagePath() + "\" cannot be found.");
+
+    scratch_.write("help/TavrinUserGuide/index.html", "<html></html>");
     MenuWatch(&message);
     ASSERT_EQ(shell.requests().size(), 1u);
     EXPECT_EQ(shell.requests()[0].verb, "open");
     EXPECT_EQ(shell.requests()[0].file, HelpPagePath());
     EXPECT_EQ(shell.requests()[0].directory, ".");
     EXPECT_EQ(shell.requests()[0].owner, testHost().m_hWnd);
+    EXPECT_EQ(alerts.boxes().size(), 1u);
 }
 
 // A shell that fails in a way nobody expects.
@@ -111,19 +131,12 @@ private:
 
 TEST_F(Shell, AnExceptionEndsOnlyTheOperation)
 {
+    writeHelpPath([&](TRegistry& options) { options.WriteString("HelpPath", scratch_.path().string()); });
+    scratch_.write("TavrinUserGuide/index.html", "<html></html>");
     const ThrowingShell shell;
     const MSG message{nullptr, WM_COMMAND, 32793, 0, 0, {}};
     EXPECT_NO_THROW(MenuWatch(&message));
     EXPECT_NE(printed().find("SPECHELP stopped: the shell broke"), std::string::npos) << printed();
-}
-
-// "helppath" of the colour assistant's options, written as the test asks.
-void writeHelpPath(const std::function<void(TRegistry&)>& write)
-{
-    TRegistry registry(KEY_WRITE);
-    registry.SetRootKey(HKEY_CURRENT_USER);
-    ASSERT_TRUE(registry.OpenKey("Software\\Velmora\\Tavrin\\Photoshop\\Options", true));
-    write(registry);
 }
 
 TEST_F(Shell, TheHelpPageIsInTheAssistantsHelpFolderElseBesideTheModule)

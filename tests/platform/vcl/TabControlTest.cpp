@@ -2,6 +2,10 @@
 // selection by click, keys and code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,13 +48,53 @@ TEST_F(TabControlTest, EveryTabIsVisibleAtAnyWidth)
         for (int i = 0; i < tabs.count(); ++i) {
             const QRect place = tabs.tabRect(i);
             EXPECT_FALSE(place.isEmpty()) << i;
-            EXPECT_LE(place.bottom(), tabs.sizeHint().height()) << i;
+            // In the control, or in the rows' height when the control is lower.
+            EXPECT_GE(place.top(), 0) << i;
+            EXPECT_LT(place.bottom(), std::max(tabs.height(), tabs.heightForWidth(c.width))) << i;
             if (c.rows == 0) {
                 EXPECT_LE(place.right(), c.width - 1) << i;
             }
             for (int j = 0; j < i; ++j)
                 EXPECT_FALSE(place.intersects(tabs.tabRect(j))) << i << " overlaps " << j;
         }
+    }
+}
+
+TEST_F(TabControlTest, TheSelectedTabsRowLiesNextToThePage)
+{
+    tabs.resize(300, 200);
+    ASSERT_GT(tabs.rowCount(), 2) << "rows above and below the selected one";
+    const auto bottomOfTabs = [this] {
+        int bottom = 0;
+        for (int i = 0; i < tabs.count(); ++i)
+            bottom = std::max(bottom, tabs.tabRect(i).bottom());
+        return bottom;
+    };
+    // Each row's tabs, left to right, as the rows stand with the first tab selected.
+    std::map<int, std::vector<int>> rowsAtFirst;
+    for (int i = 0; i < tabs.count(); ++i)
+        rowsAtFirst[tabs.tabRect(i).top()].push_back(i);
+    const int bottom = bottomOfTabs();
+    for (int selected : {0, 4, 9, 1}) {
+        SCOPED_TRACE(selected);
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(selected).center());
+        ASSERT_EQ(tabs.currentIndex(), selected);
+        EXPECT_EQ(tabs.tabRect(selected).bottom(), bottom) << "next to the page";
+        EXPECT_EQ(bottomOfTabs(), bottom) << "the rows only turn round";
+        std::map<int, std::vector<int>> rows;
+        for (int i = 0; i < tabs.count(); ++i)
+            rows[tabs.tabRect(i).top()].push_back(i);
+        std::vector<std::vector<int>> before, after;
+        for (const auto& [top, row] : rowsAtFirst)
+            before.push_back(row);
+        for (const auto& [top, row] : rows)
+            after.push_back(row);
+        ASSERT_EQ(after.size(), before.size());
+        // Turned round: the rows keep their order, the selected one last.
+        const auto last = std::ranges::find_if(before, [&](const auto& row) { return std::ranges::find(row, selected) != row.end(); });
+        std::vector<std::vector<int>> turned(std::next(last), before.end());
+        turned.insert(turned.end(), before.begin(), std::next(last));
+        EXPECT_EQ(after, turned);
     }
 }
 

@@ -1,7 +1,8 @@
 // The common tab control with multi-line tabs, which Qt's tab bar lacks: every
 // tab is visible at once, in as many rows as the control's width needs (no
 // scroll arrows), the rows made even and, when there are several, stretched
-// to the full width. The tab under the pointer is highlighted (hot tracking);
+// to the full width; the rows stand at the bottom of the control, the row of
+// the selected tab last, next to the page below. The tab under the pointer is highlighted (hot tracking);
 // a click or the arrow keys select a tab. Both frameworks' tab controls and
 // property sheets show their tabs with it.
 #pragma once
@@ -70,8 +71,8 @@ private:
     int rowHeight() const;
     // The tabs, by index, in the even rows they take at a width.
     std::vector<std::vector<std::size_t>> rowsAt(int width) const;
-    // Places the tabs in even rows at the current width, when that, the tabs
-    // or their looks changed since the last time.
+    // Places the tabs in even rows at the current size, when that, the tabs,
+    // the selection or their looks changed since the last time.
     void layoutTabs() const;
     // The tabs and their looks changed: they are laid out again when needed.
     void relayout();
@@ -81,7 +82,7 @@ private:
     int current_ = -1;
     int hovered_ = -1;
     mutable int rows_ = 0;
-    mutable int laidOutWidth_ = -1; // -1: to be laid out
+    mutable QSize laidOutSize_; // invalid: to be laid out
     QSize iconSize_{16, 16};
 };
 

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Help in Dorvik under a virtual X display, with the desktop's browser command
+# replaced by one that writes down what it is asked to open: F1 and the Help
+# button open the guide's page of the page shown, the converter's Help its own
+# page, and a guide that is not installed is told in a message box, with
+# nothing handed to the browser.
+#   dorvik-help-test.sh DORVIK
+set -euo pipefail
+source "$(dirname "$0")/../support/find-window.sh"
+dorvik=$1
+guide="$(cd "$(dirname "$dorvik")" && pwd)/TavrinUserGuide"
+work=$(mktemp -d)
+dorvik_pid=
+trap '[[ -n "$dorvik_pid" ]] && kill "$dorvik_pid" 2>/dev/null; rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=xcb TAVRIN_REGISTRY_DIR="$work/registry" TAVRIN_CONFIG_DIR="$work/config"
+export XDG_RUNTIME_DIR="$work/run" XDG_CURRENT_DESKTOP=none PATH="$work/bin:$PATH"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$work/bin" "$TAVRIN_REGISTRY_DIR"
+cat > "$work/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$*" >> "$work/browser.log"
+SCRIPT
+chmod +x "$work/bin/xdg-open"
+touch "$work/browser.log"
+
+# The options: every tab but Materials (whose first visit asks to download the
+# standard library), and the help folder when one is given.
+write_options() {
+  local help_folder=${1:-}
+  {
+    echo 'Windows Registry Editor Version 5.00'
+    echo
+    echo '[HKEY_CURRENT_USER\Software\Velmora\Tavrin\Photoshop\Options]'
+    for flag in SphereVisible GradientVisible PaletteVisible MyColorVisible SchemeVisible ImagesVisible \
+                PatternsVisible TexturesVisible WoodGrainsVisible MaterialsCalcVisible; do
+      [[ $flag == PaletteVisible ]] && echo "\"$flag\"=dword:00000000" || echo "\"$flag\"=dword:00000001"
+    done
+    [[ -n "$help_folder" ]] && echo "\"HelpPath\"=\"$help_folder\""
+    true
+  } > "$TAVRIN_REGISTRY_DIR/HKEY_CURRENT_USER.reg"
+}
+
+start_dorvik() {
+  "$dorvik" &
+  dorvik_pid=$!
+  dialog=$(find_window "$dorvik_pid" '^Tavrin v2$')
+  xdotool windowfocus --sync "$dialog"
+}
+
+stop_dorvik() {
+  xdotool windowfocus --sync "$dialog"
+  xdotool key Escape
+  wait "$dorvik_pid"
+  dorvik_pid=
+}
+
+# Waits for the browser to be asked for one more page and checks it is the page given.
+expect_page() {
+  local page=$1 what=$2 count=$3
+  if ! timeout 20 bash -c "until [[ \$(wc -l < '$work/browser.log') -ge $count ]]; do sleep 0.1; done"; then
+    echo "$what: the browser was not asked for $page"; cat "$work/browser.log"; exit 1
+  fi
+  local asked
+  asked=$(sed -n "${count}p" "$work/browser.log")
+  if [[ "$asked" != "file://$guide/$page" ]]; then
+    echo "$what: the browser was asked for $asked, not $guide/$page"; exit 1
+  fi
+  [[ -f "$guide/$page" ]] || { echo "$what: $page is not installed"; exit 1; }
+  echo "$what: $page"
+}
+
+click() { xdotool mousemove --sync --window "$1" "$2" "$3" click 1; }
+
+write_options
+start_dorvik
+asked=0
+xdotool key F1
+expect_page 1006.html "F1 on the Sphere page" $((asked += 1))
+# The first tab lies at the left of the row next to the pages; a click on it
+# gives the tab strip the keys.
+click "$dialog" 12 32
+for page in 1005 1003 1001 1000; do
+  xdotool key Right F1
+  expect_page $page.html "F1 on the next tab" $((asked += 1))
+done
+click "$dialog" 603 262
+expect_page 1000.html "the Help button" $((asked += 1))
+click "$dialog" 603 68
+converter=$(find_window "$dorvik_pid" '^Convert Color$')
+xdotool windowfocus --sync "$converter"
+click "$converter" 324 244
+expect_page 1011.html "the converter's Help button" $((asked += 1))
+xdotool windowfocus --sync "$converter"
+xdotool key Escape
+stop_dorvik
+
+mkdir "$work/no-guide"
+write_options "$work/no-guide"
+start_dorvik
+xdotool key F1
+box=$(find_window "$dorvik_pid" '^Help$')
+echo "a missing guide: a message box \"$(xdotool getwindowname "$box")\""
+xdotool windowfocus --sync "$box"
+xdotool key Return
+stop_dorvik
+if [[ $(wc -l < "$work/browser.log") -ne $asked ]]; then
+  echo "the browser was asked for a page that is missing:"; tail -n 1 "$work/browser.log"; exit 1
+fi
