@@ -745,7 +745,7 @@ private:
             if (record.type == "TABLE"sv && name != "TABLES"sv)
                 return fail(Acad::eDrawingFileCorrupt, "section " + name + " holds a table");
             if (name == "CLASSES"sv && record.type == "CLASS"sv) {
-                readClass(record.items);
+                status = readClass(record.items);
             } else if (name == "TABLES"sv) {
                 if (record.type == "TABLE"sv) {
                     table = tableNameOf(record.items);
@@ -823,10 +823,10 @@ private:
             codePage().decode(item.text);
     }
 
-    void readClass(const AcDbDxfItemList& items)
+    Acad::ErrorStatus readClass(const AcDbDxfItemList& items)
     {
         if (m_pass != Pass::kObjects)
-            return;
+            return Acad::eOk;
         AcDbProxyClassInfo info;
         for (const AcDbDxfItem& item : items) {
             if (item.code == 1)
@@ -840,9 +840,15 @@ private:
             else if (item.code == 281)
                 info.isEntity = item.integer != 0;
         }
+        // The host's classes have records of their own type; another type would be written as theirs.
+        if (const AcRxClass* host = acrxFindClass(info.name.c_str());
+            host != nullptr && host->isHostClass() && info.dxfName != host->dxfName())
+            return fail(Acad::eDrawingFileCorrupt, "class " + info.dxfName + " names the host's class " + info.name +
+                                                       ", whose records are " + host->dxfName());
         m_classes[info.dxfName] = info;
         keepFileClass(m_database.impl().fileClasses, info);
         m_storedClassOf.clear(); // records from here on may be of this class
+        return Acad::eOk;
     }
 
     // The block a BLOCK record begins, by its index among the blocks.

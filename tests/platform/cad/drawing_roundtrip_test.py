@@ -291,6 +291,10 @@ class RecordsOutOfPlace(unittest.TestCase):
              "section OBJECTS holds a table"),
             ("a table twice", lambda text: first(text, "  0\nTABLE\n  2\nUCS\n", "  0\nTABLE\n  2\nVIEW\n"),
              "table VIEW stands twice"),
+            ("a class for the host's of another type",
+             lambda text: first(text, "  2\nCLASSES\n", "  2\nCLASSES\n  0\nCLASS\n  1\nKRV_BLOCKS\n  2\nAcDbBlockTable\n"
+                                "  3\nKRV\n 90\n0\n280\n0\n281\n0\n"),
+             "class KRV_BLOCKS names the host's class AcDbBlockTable, whose records are TABLE"),
         ]
         for name, change, message in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as folder:
