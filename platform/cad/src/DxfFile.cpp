@@ -763,7 +763,7 @@ private:
                 }
             } else if (name == "BLOCKS"sv) {
                 if (record.type == "BLOCK"sv)
-                    block = blockOf(record.items);
+                    status = blockOf(record.items, block);
                 else if (record.type == "ENDBLK"sv)
                     endOfBlock(record.items, block);
                 else
@@ -851,23 +851,32 @@ private:
         return Acad::eOk;
     }
 
-    // The block a BLOCK record begins, by its index among the blocks.
-    std::uint32_t blockOf(AcDbDxfItemList& items)
+    // The block a BLOCK record begins, by its index among the blocks. A block
+    // goes by its block table record or, without one, by its name: one without
+    // either has no place in the drawing.
+    Acad::ErrorStatus blockOf(AcDbDxfItemList& items, std::uint32_t& index)
     {
-        if (m_pass != Pass::kObjects) {
-            reserveHandle(items);
-            return kNoBlock;
-        }
-        BlockOfSection& block = m_blocks.emplace_back();
+        BlockOfSection block;
         for (AcDbDxfItem& item : items) {
-            decodeText(item);
             if (item.code == AcDb::kDxfSoftPointerId)
                 block.record = item.handle;
             else if (item.code == AcDb::kDxfSymbolTableName && block.name.empty())
                 block.name = item.text;
         }
+        if (block.record.isNull() && block.name.empty())
+            return fail(Acad::eDrawingFileCorrupt, "a block without name or block table record");
+        index = kNoBlock;
+        if (m_pass != Pass::kObjects) {
+            reserveHandle(items);
+            return Acad::eOk;
+        }
+        for (AcDbDxfItem& item : items)
+            decodeText(item);
+        codePage().decode(block.name);
         block.begin = std::move(items);
-        return static_cast<std::uint32_t>(m_blocks.size() - 1);
+        m_blocks.push_back(std::move(block));
+        index = static_cast<std::uint32_t>(m_blocks.size() - 1);
+        return Acad::eOk;
     }
 
     void endOfBlock(AcDbDxfItemList& items, std::uint32_t block)

@@ -289,6 +289,8 @@ class RecordsOutOfPlace(unittest.TestCase):
              "a record of type BLOCK_RECORD stands in table LAYER"),
             ("a table among objects", lambda text: first(text, "  2\nOBJECTS\n", "  2\nOBJECTS\n  0\nTABLE\n  2\nKRV\n"),
              "section OBJECTS holds a table"),
+            ("a block without name or record", lambda text: first(text, "  2\nBLOCKS\n", "  2\nBLOCKS\n  0\nBLOCK\n 70\n0\n  0\nENDBLK\n"),
+             "a block without name or block table record"),
             ("a table twice", lambda text: first(text, "  0\nTABLE\n  2\nUCS\n", "  0\nTABLE\n  2\nVIEW\n"),
              "table VIEW stands twice"),
             ("a class for the host's of another type",
