@@ -282,29 +282,35 @@ class RecordsOutOfPlace(unittest.TestCase):
         first = lambda text, old, new: text.replace(old, new, 1)
         cases = [
             ("no type", lambda text: "  0\nSECTION\n  2\nTABLES\n  0\n\n  0\nENDSEC\n  0\nEOF\n",
-             "section TABLES holds a record without type"),
+             "eDrawingFileCorrupt (section TABLES holds a record without type"),
             ("no type in a block", lambda text: first(text, "  0\nENDBLK\n", "  0\n\n  0\nENDBLK\n"),
-             "section BLOCKS holds a record without type"),
+             "eDrawingFileCorrupt (section BLOCKS holds a record without type"),
             ("another table's record", lambda text: first(text, "  0\nLAYER\n", "  0\nBLOCK_RECORD\n"),
-             "a record of type BLOCK_RECORD stands in table LAYER"),
+             "eDrawingFileCorrupt (a record of type BLOCK_RECORD stands in table LAYER"),
             ("a table among objects", lambda text: first(text, "  2\nOBJECTS\n", "  2\nOBJECTS\n  0\nTABLE\n  2\nKRV\n"),
-             "section OBJECTS holds a table"),
+             "eDrawingFileCorrupt (section OBJECTS holds a table"),
             ("a block without name or record", lambda text: first(text, "  2\nBLOCKS\n", "  2\nBLOCKS\n  0\nBLOCK\n 70\n0\n  0\nENDBLK\n"),
-             "a block without name or block table record"),
+             "eDrawingFileCorrupt (a block without name or block table record"),
             ("a table twice", lambda text: first(text, "  0\nTABLE\n  2\nUCS\n", "  0\nTABLE\n  2\nVIEW\n"),
-             "table VIEW stands twice"),
+             "eDrawingFileCorrupt (table VIEW stands twice"),
             ("a class for the host's of another type",
              lambda text: first(text, "  2\nCLASSES\n", "  2\nCLASSES\n  0\nCLASS\n  1\nKRV_BLOCKS\n  2\nAcDbBlockTable\n"
                                 "  3\nKRV\n 90\n0\n280\n0\n281\n0\n"),
-             "class KRV_BLOCKS names the host's class AcDbBlockTable, whose records are TABLE"),
+             "eDrawingFileCorrupt (class KRV_BLOCKS names the host's class AcDbBlockTable, whose records are TABLE"),
+            # A negative group code (an entity name, as programs hold them in memory) is no group of a file.
+            ("a negative group code", lambda text: first(text, "  0\nSTYLE\n", "  0\nSTYLE\n -2\n.\n"),
+             "eNotADrawingFile (not a DXF file: line {}: invalid group code ' -2')"),
         ]
         for name, change, message in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as folder:
                 drawing = Path(folder) / "bad.dxf"
-                drawing.write_text(change(self.drawing()), encoding="cp1252")
+                text = change(self.drawing())
+                drawing.write_text(text, encoding="cp1252")
                 status, output = run_cadhost("open", str(drawing), "save", str(Path(folder) / "out.dxf"))
                 self.assertEqual(1, status, output)
-                self.assertIn("eDrawingFileCorrupt (" + message + ")", output)
+                # The first fault is named, by its line.
+                fault_line = text.count("\n", 0, text.find(" -2\n")) + 1
+                self.assertIn(message.format(fault_line), output)
                 self.assertFalse((Path(folder) / "out.dxf").exists())
 
     def test_a_table_the_host_does_not_know_keeps_its_records(self):
