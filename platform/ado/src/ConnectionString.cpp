@@ -34,19 +34,27 @@ std::string lower(std::string text)
     return text;
 }
 
+// The blanks around keys and unquoted values, which reading drops.
+constexpr std::string_view blanks = " \t";
+
+bool isBlank(char c)
+{
+    return blanks.find(c) != std::string_view::npos;
+}
+
 std::string trimmed(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t");
+    const auto first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos)
         return {};
-    const auto last = text.find_last_not_of(" \t");
+    const auto last = text.find_last_not_of(blanks);
     return std::string(text.substr(first, last - first + 1));
 }
 
 // Reads one value from text[pos] up to its ";" (or the end), unquoting it.
 std::string readValue(const std::string& text, std::size_t& pos)
 {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
+    while (pos < text.size() && isBlank(text[pos]))
         ++pos;
     if (pos < text.size() && (text[pos] == '"' || text[pos] == '\'')) {
         const char quote = text[pos++];
@@ -66,7 +74,7 @@ std::string readValue(const std::string& text, std::size_t& pos)
             value += text[pos++];
         }
         while (pos < text.size() && text[pos] != ';') {
-            if (text[pos] != ' ' && text[pos] != '\t')
+            if (!isBlank(text[pos]))
                 throw EADOError("The connection string has text after a quoted value");
             ++pos;
         }
@@ -148,7 +156,7 @@ std::string ConnectionString::withoutPassword() const
 std::string QuoteConnectionValue(const std::string& value)
 {
     const bool needsQuotes = value.find_first_of(";\"'") != std::string::npos
-                             || (!value.empty() && (value.front() == ' ' || value.back() == ' '));
+                             || (!value.empty() && (isBlank(value.front()) || isBlank(value.back())));
     if (!needsQuotes)
         return value;
     std::string quoted = "\"";

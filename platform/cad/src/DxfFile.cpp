@@ -87,6 +87,14 @@ std::string textOf(const AcDbDxfItemList& items, int code)
     return {};
 }
 
+// The name of a symbol table: the name group its TABLE record begins with.
+std::string tableNameOf(const AcDbDxfItemList& items)
+{
+    const bool named = !items.empty() && items.front().code == AcDb::kDxfSymbolTableName &&
+                       items.front().kind() == AcDbDxfValueKind::kString;
+    return named ? items.front().text : std::string();
+}
+
 // Names of symbol table records, without regard to case.
 struct NameOrder {
     bool operator()(const std::string& left, const std::string& right) const { return lessIgnoringCase(left, right); }
@@ -223,7 +231,11 @@ private:
         const AcDbObjectId dictionary = m_database.namedObjectsDictionaryId();
         if (live(dictionary))
             m_objects.push_back(dictionary);
-        for (AcDbStub* stub : m_database.impl().handles.inHandleOrder()) {
+        const std::vector<AcDbStub*> stubs = m_database.impl().handles.inHandleOrder();
+        for (AcDbStub* stub : stubs)
+            if (const AcDbProxyData* data = tableProxyDataOf(AcDbObjectId(stub)); data != nullptr && data->originalClass().dxfName == "TABLE")
+                m_tables.try_emplace(tableNameOf(data->dxfData()));
+        for (AcDbStub* stub : stubs) {
             const AcDbObjectId id(stub);
             if (!live(id))
                 continue;
@@ -236,25 +248,33 @@ private:
         return Acad::eOk;
     }
 
-    // A kept symbol table or one of its records finds its table; false for other objects.
+    // The kept groups of what may be a symbol table or one of its records: a
+    // proxy object read from DXF (entities never are); null for others.
+    const AcDbProxyData* tableProxyDataOf(const AcDbObjectId& id) const
+    {
+        const AcDbObject* object = live(id) ? objectOf(id) : nullptr;
+        const AcDbProxyData* data = object != nullptr && AcDbProxyObject::cast(object) != nullptr ? proxyDataOf(*object) : nullptr;
+        return data != nullptr && data->isFromDxf() ? data : nullptr;
+    }
+
+    // A kept symbol table or one of its records (of a standard table, or of
+    // another the drawing holds) finds its table; false for other objects.
     bool noteTableObject(const AcDbObject& object)
     {
-        const AcDbProxyData* data = proxyDataOf(object);
-        if (data == nullptr || !data->isFromDxf())
+        const AcDbProxyData* data = tableProxyDataOf(object.objectId());
+        if (data == nullptr)
             return false;
         const std::string& type = data->originalClass().dxfName;
-        if (type == "TABLE") {
-            const std::string name = textOf(data->dxfData(), AcDb::kDxfSymbolTableName);
-            if (m_tables.count(name) == 0)
-                m_tableOrder.push_back(name);
-            m_tables[name].head = object.objectId();
-            return true;
-        }
-        if (!isStandardTable(type))
+        const bool head = type == "TABLE";
+        const std::string name = head ? tableNameOf(data->dxfData()) : type;
+        if (!head && !isStandardTable(name) && m_tables.count(name) == 0)
             return false;
-        if (m_tables.count(type) == 0)
-            m_tableOrder.push_back(type);
-        m_tables[type].records.push_back(object.objectId());
+        if (std::find(m_tableOrder.begin(), m_tableOrder.end(), name) == m_tableOrder.end())
+            m_tableOrder.push_back(name);
+        if (head)
+            m_tables[name].head = object.objectId();
+        else
+            m_tables[name].records.push_back(object.objectId());
         return true;
     }
 
@@ -637,6 +657,7 @@ private:
         m_groups = &groups;
         m_peeked = false;
         m_taken = 0;
+        m_tablesRead.clear();
         const Acad::ErrorStatus status = readSections();
         // A text that is not well-formed is refused for that, whatever else is
         // wrong with it and wherever the pass stopped: every group to the end is read.
@@ -717,18 +738,32 @@ private:
             Acad::ErrorStatus status = Acad::eOk;
             if (record.type == "ENDSEC"sv)
                 return Acad::eOk;
+            // The type names the record's class: a record without one cannot be kept.
+            if (record.type.empty())
+                return fail(Acad::eDrawingFileCorrupt, "section " + name + " holds a record without type");
+            // Symbol tables stand in TABLES, and a table holds records of its own type only.
+            if (record.type == "TABLE"sv && name != "TABLES"sv)
+                return fail(Acad::eDrawingFileCorrupt, "section " + name + " holds a table");
             if (name == "CLASSES"sv && record.type == "CLASS"sv) {
-                readClass(record.items);
+                status = readClass(record.items);
             } else if (name == "TABLES"sv) {
                 if (record.type == "TABLE"sv) {
-                    table = record.items.empty() ? "" : record.items.front().text;
+                    table = tableNameOf(record.items);
+                    if (!m_tablesRead.insert(table).second)
+                        return fail(Acad::eDrawingFileCorrupt, "table " + table + " stands twice");
                     status = add(record, table == "BLOCK_RECORD"sv ? Place::kBlockTable : Place::kSymbolTable);
-                } else if (record.type != "ENDTAB"sv) {
+                } else if (record.type == "ENDTAB"sv) {
+                    table.clear();
+                } else if (record.type != table) {
+                    return fail(Acad::eDrawingFileCorrupt,
+                                "a record of type " + record.type +
+                                    (table.empty() ? " stands outside a table" : " stands in table " + table));
+                } else {
                     status = add(record, table == "BLOCK_RECORD"sv ? Place::kTableRecord : Place::kSymbolTable);
                 }
             } else if (name == "BLOCKS"sv) {
                 if (record.type == "BLOCK"sv)
-                    block = blockOf(record.items);
+                    status = blockOf(record.items, block);
                 else if (record.type == "ENDBLK"sv)
                     endOfBlock(record.items, block);
                 else
@@ -788,10 +823,10 @@ private:
             codePage().decode(item.text);
     }
 
-    void readClass(const AcDbDxfItemList& items)
+    Acad::ErrorStatus readClass(const AcDbDxfItemList& items)
     {
         if (m_pass != Pass::kObjects)
-            return;
+            return Acad::eOk;
         AcDbProxyClassInfo info;
         for (const AcDbDxfItem& item : items) {
             if (item.code == 1)
@@ -805,28 +840,43 @@ private:
             else if (item.code == 281)
                 info.isEntity = item.integer != 0;
         }
+        // The host's classes have records of their own type; another type would be written as theirs.
+        if (const AcRxClass* host = acrxFindClass(info.name.c_str());
+            host != nullptr && host->isHostClass() && info.dxfName != host->dxfName())
+            return fail(Acad::eDrawingFileCorrupt, "class " + info.dxfName + " names the host's class " + info.name +
+                                                       ", whose records are " + host->dxfName());
         m_classes[info.dxfName] = info;
         keepFileClass(m_database.impl().fileClasses, info);
         m_storedClassOf.clear(); // records from here on may be of this class
+        return Acad::eOk;
     }
 
-    // The block a BLOCK record begins, by its index among the blocks.
-    std::uint32_t blockOf(AcDbDxfItemList& items)
+    // The block a BLOCK record begins, by its index among the blocks. A block
+    // goes by its block table record or, without one, by its name: one without
+    // either has no place in the drawing.
+    Acad::ErrorStatus blockOf(AcDbDxfItemList& items, std::uint32_t& index)
     {
-        if (m_pass != Pass::kObjects) {
-            reserveHandle(items);
-            return kNoBlock;
-        }
-        BlockOfSection& block = m_blocks.emplace_back();
+        BlockOfSection block;
         for (AcDbDxfItem& item : items) {
-            decodeText(item);
             if (item.code == AcDb::kDxfSoftPointerId)
                 block.record = item.handle;
             else if (item.code == AcDb::kDxfSymbolTableName && block.name.empty())
                 block.name = item.text;
         }
+        if (block.record.isNull() && block.name.empty())
+            return fail(Acad::eDrawingFileCorrupt, "a block without name or block table record");
+        index = kNoBlock;
+        if (m_pass != Pass::kObjects) {
+            reserveHandle(items);
+            return Acad::eOk;
+        }
+        for (AcDbDxfItem& item : items)
+            decodeText(item);
+        codePage().decode(block.name);
         block.begin = std::move(items);
-        return static_cast<std::uint32_t>(m_blocks.size() - 1);
+        m_blocks.push_back(std::move(block));
+        index = static_cast<std::uint32_t>(m_blocks.size() - 1);
+        return Acad::eOk;
     }
 
     void endOfBlock(AcDbDxfItemList& items, std::uint32_t block)
@@ -1107,6 +1157,7 @@ private:
     AcDbDxfItem m_next;
     bool m_peeked = false;
     std::size_t m_taken = 0;
+    std::set<std::string> m_tablesRead;
     // What the first pass finds.
     std::string m_codePageName{DxfCodePage::kDefaultName};
     std::unique_ptr<DxfCodePage> m_codePage;

@@ -276,7 +276,8 @@ bool DxfGroupParser::nextPair(int& code, std::string_view& value)
             return false; // a blank last line
         coded = number(codeLine, code);
     }
-    if (!coded) {
+    // Negative codes name what a program holds in memory; files never carry them.
+    if (!coded || code < 0) {
         m_error = "line " + std::to_string(m_lineNumber) + ": invalid group code '" + std::string(codeLine) + "'";
         return false;
     }
@@ -355,7 +356,7 @@ bool DxfGroupParser::next(AcDbDxfItem& item)
         m_error = "line " + std::to_string(m_lineNumber) + ": " + what + " for group code " + std::to_string(code);
         return false;
     };
-    if (!nextPair(code, value))
+    if (!m_error.empty() || !nextPair(code, value))
         return false;
     // The item may be one read before: what this group does not set is as in a new item.
     item.code = code;

@@ -52,7 +52,8 @@ public:
 
     // The next group; false at the end of the text, or with error() telling
     // the line when the text is not well-formed (codes and values of the kinds
-    // their codes call for, reals finite).
+    // their codes call for, reals finite). After an error it stays false: the
+    // error names the first fault.
     bool next(AcDbDxfItem& item);
     const std::string& error() const { return m_error; }
 

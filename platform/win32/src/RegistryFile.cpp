@@ -157,12 +157,15 @@ private:
     }
 
     // The text between quotes at the start of line, with \\ and \" escapes;
-    // line is left after the closing quote.
+    // line is left after the closing quote. A NUL would end the text where
+    // the registry stores it, so it cannot stand in one.
     std::string readQuoted(std::string_view& line)
     {
         std::string text;
         for (std::size_t i = 1; i < line.size(); ++i) {
             const char c = line[i];
+            if (c == '\0')
+                fail("a NUL character cannot stand in a quoted text");
             if (c == '"') {
                 line.remove_prefix(i + 1);
                 return text;

@@ -61,6 +61,14 @@ TEST(ConnectionString, DropsThePasswordAndKeepsTheRest)
     EXPECT_EQ(ado::ConnectionString(text.withoutPassword()).value("Data Source"), "a;b");
 }
 
+TEST(ConnectionString, EveryValueReadsBackAsItWasWritten)
+{
+    for (const std::string value : {"plain", "a;b", "it's", "say \"x\"", " leading", "trailing\t", "\tboth ", ""}) {
+        const std::string text = "Data Source=" + ado::QuoteConnectionValue(value) + ";Provider=SQLite";
+        EXPECT_EQ(ado::ConnectionString(text).value("Data Source"), value) << text;
+    }
+}
+
 struct PlaceholderCase {
     const char* label;
     const char* sql;

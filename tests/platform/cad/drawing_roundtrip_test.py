@@ -257,6 +257,86 @@ class NonFiniteNumbers(unittest.TestCase):
                 self.assertNotIn("radius", output)
 
 
+def dxf_text(doc):
+    stream = io.StringIO()
+    doc.write(stream)
+    return stream.getvalue()
+
+
+def group_pairs(text):
+    lines = text.splitlines()
+    return [(int(lines[i]), lines[i + 1].strip()) for i in range(0, len(lines) - 1, 2)]
+
+
+class RecordsOutOfPlace(unittest.TestCase):
+    """Records a drawing holds where their kind never stands."""
+
+    @staticmethod
+    def drawing():
+        doc = ezdxf.new("R2000")
+        doc.modelspace().add_circle((1, 2), 3)
+        doc.blocks.new("Türschild").add_circle((0, 0), 0.5)
+        return dxf_text(doc)
+
+    def test_a_drawing_with_records_out_of_place_does_not_open(self):
+        first = lambda text, old, new: text.replace(old, new, 1)
+        cases = [
+            ("no type", lambda text: "  0\nSECTION\n  2\nTABLES\n  0\n\n  0\nENDSEC\n  0\nEOF\n",
+             "eDrawingFileCorrupt (section TABLES holds a record without type"),
+            ("no type in a block", lambda text: first(text, "  0\nENDBLK\n", "  0\n\n  0\nENDBLK\n"),
+             "eDrawingFileCorrupt (section BLOCKS holds a record without type"),
+            ("another table's record", lambda text: first(text, "  0\nLAYER\n", "  0\nBLOCK_RECORD\n"),
+             "eDrawingFileCorrupt (a record of type BLOCK_RECORD stands in table LAYER"),
+            ("a table among objects", lambda text: first(text, "  2\nOBJECTS\n", "  2\nOBJECTS\n  0\nTABLE\n  2\nKRV\n"),
+             "eDrawingFileCorrupt (section OBJECTS holds a table"),
+            ("a block without name or record", lambda text: first(text, "  2\nBLOCKS\n", "  2\nBLOCKS\n  0\nBLOCK\n 70\n0\n  0\nENDBLK\n"),
+             "eDrawingFileCorrupt (a block without name or block table record"),
+            ("a table twice", lambda text: first(text, "  0\nTABLE\n  2\nUCS\n", "  0\nTABLE\n  2\nVIEW\n"),
+             "eDrawingFileCorrupt (table VIEW stands twice"),
+            ("a class for the host's of another type",
+             lambda text: first(text, "  2\nCLASSES\n", "  2\nCLASSES\n  0\nCLASS\n  1\nKRV_BLOCKS\n  2\nAcDbBlockTable\n"
+                                "  3\nKRV\n 90\n0\n280\n0\n281\n0\n"),
+             "eDrawingFileCorrupt (class KRV_BLOCKS names the host's class AcDbBlockTable, whose records are TABLE"),
+            # A negative group code (an entity name, as programs hold them in memory) is no group of a file.
+            ("a negative group code", lambda text: first(text, "  0\nSTYLE\n", "  0\nSTYLE\n -2\n.\n"),
+             "eNotADrawingFile (not a DXF file: line {}: invalid group code ' -2')"),
+        ]
+        for name, change, message in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                drawing = Path(folder) / "bad.dxf"
+                text = change(self.drawing())
+                drawing.write_text(text, encoding="cp1252")
+                status, output = run_cadhost("open", str(drawing), "save", str(Path(folder) / "out.dxf"))
+                self.assertEqual(1, status, output)
+                # The first fault is named, by its line.
+                fault_line = text.count("\n", 0, text.find(" -2\n")) + 1
+                self.assertIn(message.format(fault_line), output)
+                self.assertFalse((Path(folder) / "out.dxf").exists())
+
+    def test_a_table_the_host_does_not_know_keeps_its_records(self):
+        table = ("  0\nTABLE\n  2\nKRV_MARKS\n  5\nFFF0\n330\n0\n100\nAcDbSymbolTable\n 70\n1\n"
+                 "  0\nKRV_MARKS\n  5\nFFF1\n330\nFFF0\n100\nAcDbSymbolTableRecord\n  2\nKürzel\n 70\n0\n"
+                 "  0\nENDTAB\n")
+        with tempfile.TemporaryDirectory() as folder:
+            folder = Path(folder)
+            text = self.drawing().replace("  0\nTABLE\n  2\nBLOCK_RECORD\n", table + "  0\nTABLE\n  2\nBLOCK_RECORD\n", 1)
+            (folder / "in.dxf").write_text(text, encoding="cp1252")
+            status, output = run_cadhost("open", str(folder / "in.dxf"), "save", str(folder / "out.dxf"),
+                                         "open", str(folder / "out.dxf"), "save", str(folder / "again.dxf"))
+            self.assertEqual(0, status, output)
+            for copy in ["out.dxf", "again.dxf"]:
+                with self.subTest(copy=copy):
+                    pairs = group_pairs((folder / copy).read_text(encoding="cp1252"))
+                    start = pairs.index((2, "KRV_MARKS"))
+                    end = pairs.index((0, "ENDTAB"), start)
+                    # The record stands in its table, once.
+                    self.assertEqual(1, pairs.count((0, "KRV_MARKS")))
+                    record = pairs.index((0, "KRV_MARKS"))
+                    self.assertTrue(start < record < end)
+                    self.assertEqual([(5, "FFF1"), (330, "FFF0")], pairs[record + 1:record + 3])
+                    self.assertIn((2, "Kürzel"), pairs[record:end])
+
+
 if __name__ == "__main__":
     CADHOST = sys.argv.pop(1)
     unittest.main()

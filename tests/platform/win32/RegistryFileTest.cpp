@@ -187,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"ValueBeforeSection", header + "\"a\"=\"b\"\n", 3, "before the first key section"},
         MalformedCase{"OpenQuote", header + "[HKEY_CURRENT_USER\\Software]\n\"a\"=\"b\n", 4, "missing closing quote"},
         MalformedCase{"UnknownEscape", header + "[HKEY_CURRENT_USER\\Software]\n\"a\"=\"b\\n\"\n", 4, "unknown escape"},
+        MalformedCase{"NulInText", header + "[HKEY_CURRENT_USER]\n\"\"=\"" + std::string(1, '\0') + "\"\n", 4,
+                      "NUL character"},
         MalformedCase{"OtherHive", header + "[HKEY_LOCAL_MACHINE\\Software]\n", 3, "outside HKEY_CURRENT_USER"},
         MalformedCase{"UnclosedSection", header + "[HKEY_CURRENT_USER\\Software\n", 3, "must end with"},
         MalformedCase{"EmptyKeyName", header + "[HKEY_CURRENT_USER\\\\Software]\n", 3, "empty"},
