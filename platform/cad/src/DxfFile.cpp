@@ -1039,7 +1039,8 @@ private:
         impl.namedObjects = m_namedObjects;
         if (const Acad::ErrorStatus status = attachRecords(); status != Acad::eOk)
             return status;
-        completeDrawing();
+        if (const Acad::ErrorStatus status = completeDrawing(); status != Acad::eOk)
+            return status;
         attachEntities();
         keepBlockRecords();
         return Acad::eOk;
@@ -1066,8 +1067,9 @@ private:
     }
 
     // A drawing from elsewhere may lack the block table, a space or the
-    // named-object dictionary; the host adds what is missing.
-    void completeDrawing()
+    // named-object dictionary; the host adds what is missing. A block whose
+    // name no block table record can take is refused.
+    Acad::ErrorStatus completeDrawing()
     {
         AcDbDatabase::Impl& impl = m_database.impl();
         if (impl.blockTable.isNull()) {
@@ -1084,17 +1086,21 @@ private:
             if (!findRecordId(table->recordIds(), name.c_str(), false).isNull())
                 continue;
             AcDbObjectAccess::beginRestore(*table);
-            auto* record = new AcDbBlockTableRecord;
+            auto record = std::make_unique<AcDbBlockTableRecord>();
             record->setName(name.c_str());
-            table->add(record);
-            record->close();
+            const Acad::ErrorStatus added = table->add(record.get());
             AcDbObjectAccess::endRestore(*table);
+            if (added != Acad::eOk)
+                return fail(Acad::eDrawingFileCorrupt, "the block \"" + std::string(name.c_str()) + "\" cannot stand in the block table ("
+                                                           + acadErrorStatusText(added) + ")");
+            record.release()->close();
         }
         if (impl.namedObjects.isNull()) {
             auto* dictionary = new AcDbDictionary;
             m_database.addAcDbObject(impl.namedObjects, dictionary);
             dictionary->close();
         }
+        return Acad::eOk;
     }
 
     void attachEntities()
