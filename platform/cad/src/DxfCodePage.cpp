@@ -1,5 +1,7 @@
 #include "DxfCodePage.h"
 
+#include "vcl/SysUtils.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -58,17 +60,6 @@ char32_t utf8At(std::string_view text, std::size_t& length)
     return c;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Replaces every \U+XXXX of UTF-8 text by its character.
 void decodeEscapes(std::string& text)
 {
@@ -81,7 +72,7 @@ void decodeEscapes(std::string& text)
             return false;
         c = 0;
         for (std::size_t i = start + 3; i < start + 7; ++i) {
-            const int digit = hexDigit(text[i]);
+            const int digit = HexDigitValue(text[i]);
             if (digit < 0)
                 return false;
             c = (c << 4) | static_cast<char32_t>(digit);
