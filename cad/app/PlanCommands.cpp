@@ -210,13 +210,10 @@ void runPlanCommand(CPlanFinishDialog& dialog)
     if (allEmpty && !editing)
         return;
     if (allEmpty) {
+        // Announced, then erased with the command's other changes: undoing the command brings it back.
         data.bPlanPagesExchanged = true;
-        // Erasing is asked, not only announced.
-        if (AfxMessageBox("You have deleted ALL the information \nfor this finish object.  It will be removed from "
-                          "your drawing.\nYou may wish to update your finish reports.\n\nRemove it from the drawing?",
-                          MB_YESNO | MB_ICONQUESTION)
-            != IDYES)
-            return;
+        acedAlert("\nYou have deleted ALL the information \nfor this finish object.  It will be removed from your "
+                  "drawing.\nYou may wish to update your finish reports");
     }
     if (editing && (data.pObject == nullptr || !editedSymbolWritable())) {
         if (data.pObject == nullptr)

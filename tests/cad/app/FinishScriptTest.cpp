@@ -214,16 +214,20 @@ TEST_F(Marquell, AnIncompletePlanPageReopensTheDialogOnItWithWhatWasTyped)
                                                                                          << output;
 }
 
-TEST_F(Marquell, AnEditedPlanKeepsItsTagsAndAnEmptiedOneGoesOnlyWhenConfirmed)
+TEST_F(Marquell, AnEditedPlanKeepsItsTagsAndAnEmptiedOneIsErasedUntilUndone)
 {
     const std::string clearAll =
         "SPECEDIT\n21,22.5\n!dialog click 222\n!dialog click 213\n!dialog click 226\n!dialog click 213\n!dialog click 1\n";
     const std::string output =
         run(kLoad + "SPECPLAN\n20,20\n" + page(222, 0, kSilver) + page(226, 3, kBlue) + "!dialog click 1\n"
             + "SPECEDIT\n21,22.5\n!dialog click 222\n!dialog set 221 a new description\n!dialog click 1\n" + kPlanTags
-            + "!answer no\n" + clearAll + kPlanTags + "!answer yes\n" + clearAll + "SPECDETAILS\n21,22.5\n!escape\n");
-    EXPECT_TRUE(InOrder(output, {"218: Pt1 (disabled)", "218: Cg1 (disabled)", "[cadhost] You have deleted ALL",
-                                 "218: Pt1 (disabled)", "[cadhost] You have deleted ALL", "Nothing selected."}));
+            + clearAll + "SPECDETAILS\n21,22.5\n!escape\nU\n" + kPlanTags);
+    EXPECT_TRUE(InOrder(output, {"218: Pt1 (disabled)", "218: Cg1 (disabled)",
+                                 "[cadhost] \nYou have deleted ALL the information \nfor this finish object.  It will be "
+                                 "removed from your drawing.\nYou may wish to update your finish reports\n",
+                                 "Nothing selected.", "Undone.", "218: Pt1 (disabled)", "218: Cg1 (disabled)"}));
+    EXPECT_EQ(output.find("Remove it from the drawing?"), std::string::npos) << "erasing is announced, not asked\n"
+                                                                              << output;
     EXPECT_EQ(output.find("[script]"), std::string::npos) << "a notice for a description, or a dialog unanswered\n"
                                                            << output;
 }
