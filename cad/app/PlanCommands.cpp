@@ -399,21 +399,23 @@ BOOL CPlanFinishDialog::OnInitDialog()
 
 CPropPagePlan* CPlanFinishDialog::activePage() { return static_cast<CPropPagePlan*>(m_sheet.GetActivePage()); }
 
-void CPlanFinishDialog::updateStrMaterials()
+bool CPlanFinishDialog::updateStrMaterials()
 {
     CPropPagePlan* active = activePage();
     for (int index = 0; index < 5; ++index) {
-        m_sheet.SetActivePage(index);
+        if (!m_sheet.SetActivePage(index))
+            return false;
         m_materials[static_cast<std::size_t>(index)] = Page(index).SelectedMaterial();
     }
-    if (active != nullptr)
-        m_sheet.SetActivePage(active);
+    return active == nullptr || m_sheet.SetActivePage(active);
 }
 
 void CPlanFinishDialog::OnOK()
 {
-    updateStrMaterials();
-    // The page shown last keeps what was typed on it, as the pages left before it do.
+    // A page whose check fails says so once and stays shown; the page shown
+    // last keeps what was typed on it, as the pages left before it do.
+    if (!updateStrMaterials())
+        return;
     if (CPropPagePlan* page = activePage(); page == nullptr || page->UpdateData(TRUE))
         CAcUiDialog::OnOK();
 }
@@ -431,8 +433,8 @@ void CPlanFinishDialog::OnClearFields()
     if (page == nullptr)
         return;
     page->ClearControls();
-    updateStrMaterials();
-    m_sheet.SetActivePage(page);
+    if (updateStrMaterials())
+        m_sheet.SetActivePage(page);
 }
 
 void CPlanFinishDialog::OnHelp() { OpenHelpPage(); }
