@@ -50,5 +50,5 @@ make_drawing() {
   shift
   printf '%s\n' APPLOAD Marquell.arx NEW "$@" SAVEAS "$drawing" > "$work/make.scr"
   QT_QPA_PLATFORM=offscreen "${cadhost:?}" "${modules[@]:?}" --script "$work/make.scr" > "$work/make.out" 2>&1
-  grep -q "Saved $drawing" "$work/make.out" || { cat "$work/make.out"; return 1; }
+  grep -qF "Saved $drawing" "$work/make.out" || { cat "$work/make.out"; return 1; }
 }
