@@ -29,6 +29,44 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
     WHERE "BackendPID" = pg_backend_pid() AND "Token" = current_setting('tavrin.session', true)
 $$;
 
+-- The rows of the session's user, as the views "MyProjects" and "MyColors"
+-- (online-views.sql) show them. A function's result is all the planner sees
+-- of them: no condition of a caller's query reaches the tables inside, so no
+-- plan, row count or filter figure of EXPLAIN ANALYZE, and no error of a
+-- condition, tells anything of another user's rows. The composite types keep
+-- the columns' kinds and sizes.
+CREATE TYPE "OnlineProject" AS (
+    "ProjectName" VARCHAR(50), "Description" VARCHAR(50), "Date" TIMESTAMP, "Guest" BOOLEAN,
+    "ProjectID" INTEGER, "EMail" VARCHAR(255)
+);
+
+CREATE TYPE "OnlineColor" AS (
+    "ColorID" INTEGER, "ProjectID" INTEGER, "HexValue" VARCHAR(50), "KRV" VARCHAR(50), "ColorName" VARCHAR(50),
+    "Date" TIMESTAMP, "LineID" INTEGER, "EMail" VARCHAR(255)
+);
+
+CREATE FUNCTION "OnlineProjects"() RETURNS SETOF "OnlineProject"
+LANGUAGE plpgsql STABLE SECURITY DEFINER ROWS 10 SET search_path = public, pg_temp AS $$
+BEGIN
+    RETURN QUERY
+    SELECT p."ProjectName", p."Description", p."Date", p."Guest", p."ProjectID", u."EMail"
+    FROM "USERPROJECTS" p JOIN "USERS" u ON u."UserID" = p."UserID"
+    WHERE p."UserID" = "OnlineUser"();
+END
+$$;
+
+CREATE FUNCTION "OnlineColors"() RETURNS SETOF "OnlineColor"
+LANGUAGE plpgsql STABLE SECURITY DEFINER ROWS 100 SET search_path = public, pg_temp AS $$
+BEGIN
+    RETURN QUERY
+    SELECT c."ColorID", c."ProjectID", c."HexValue", c."KRV", c."ColorName", c."Date", c."LineID", u."EMail"
+    FROM "UserColors" c
+    JOIN "USERPROJECTS" p ON p."ProjectID" = c."ProjectID"
+    JOIN "USERS" u ON u."UserID" = p."UserID"
+    WHERE p."UserID" = "OnlineUser"();
+END
+$$;
+
 -- 1 when a user of that e-mail address has that password, else 0. The
 -- session is logged on as that user from then on, or logged off when the
 -- check fails. An unknown address costs as long as a wrong password, so the

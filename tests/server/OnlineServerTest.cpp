@@ -31,10 +31,11 @@ protected:
         bob_ = sampledb::AddOnlineUser(owner_, "bob@example.org", bobsPassword);
         alicesProject_ = sampledb::AddOnlineProject(owner_, alice_, "Kitchen", "North wall");
         bobsProject_ = sampledb::AddOnlineProject(owner_, bob_, "Office");
-        alicesColour_ = std::stoi(QueryRows(owner_, R"(INSERT INTO "UserColors" ("ProjectID", "KRV", "ColorName"))"
-                                                    R"( VALUES ()" + std::to_string(alicesProject_)
-                                                        + R"(, 'ALICE-KRV', 'Alice''s') RETURNING "ColorID")")
-                                      .front());
+        alicesColour_ = std::stoi(
+            QueryRows(owner_, R"(INSERT INTO "UserColors" ("ProjectID", "HexValue", "KRV", "ColorName", "Date"))"
+                              R"( VALUES ()" + std::to_string(alicesProject_)
+                                  + R"(, 'A1B2C3', 'ALICE-KRV', 'Alice''s', '2025-05-06 07:08:09') RETURNING "ColorID")")
+                .front());
     }
 
     void connect(TADOConnection& connection)
@@ -247,6 +248,82 @@ TEST_P(OnlineServer, TheViewsBetrayNoOtherUsersRowThroughErrorsOrFunctions)
               std::vector<std::string>{"Alice's|ALICE-KRV|alice@example.org"});
     EXPECT_EQ(QueryRows(alices, R"(SELECT "ProjectName", "Description" FROM "MyProjects")"),
               std::vector<std::string>{"Kitchen|North wall"});
+}
+
+// What the planner shows of a query: the client account may ask EXPLAIN
+// ANALYZE how many rows each step of its own query met, with the planner's
+// choices pushed one way or another. A guess that matches one of Alice's
+// values and one that matches nothing must give the same plan, the same row
+// counts and the same "Rows Removed" figures (the guess itself aside), logged
+// off and logged on as Bob.
+TEST_P(OnlineServer, TheViewsBetrayNoOtherUsersRowThroughPlans)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database is a file its reader reads whole";
+    const struct {
+        std::string condition; // "?" stands for the guess
+        std::string alicesValue, noValue;
+    } guesses[] = {
+        {R"("MyColors" WHERE "ColorName" = ?)", "'Alice''s'", "'Nobody''s'"},
+        {R"("MyColors" WHERE "KRV" = ?)", "'ALICE-KRV'", "'BOBBY-KRV'"},
+        {R"("MyColors" WHERE starts_with("KRV", ?))", "'AL'", "'ZZ'"},
+        {R"("MyColors" WHERE "KRV" >= ?)", "'A'", "'Z'"},
+        {R"("MyColors" WHERE "HexValue" < ?)", "'B'", "'0'"},
+        {R"("MyColors" WHERE "Date" = ?)", "'2025-05-06 07:08:09'", "'2025-05-06 07:08:10'"},
+        {R"("MyColors" WHERE "ColorID" = ?)", std::to_string(alicesColour_), std::to_string(alicesColour_ + 1000)},
+        {R"("MyColors" WHERE "ProjectID" = ?)", std::to_string(alicesProject_), std::to_string(alicesProject_ + 1000)},
+        {R"("MyColors" WHERE "EMail" = ?)", "'alice@example.org'", "'mallory@example.org'"},
+        {R"("MyProjects" WHERE "ProjectID" = ?)", std::to_string(alicesProject_), std::to_string(alicesProject_ + 1000)},
+        {R"("MyProjects" WHERE "ProjectName" = ?)", "'Kitchen'", "'Pantry'"},
+        {R"("MyProjects" WHERE "Description" >= ?)", "'N'", "'O'"},
+        {R"("MyProjects" WHERE "EMail" = ?)", "'alice@example.org'", "'mallory@example.org'"},
+    };
+    const std::vector<std::string> planners[] = {
+        {},
+        {"SET enable_seqscan = off"},
+        {"SET enable_indexscan = off", "SET enable_bitmapscan = off"},
+        {"SET enable_seqscan = off", "SET enable_indexscan = off"},
+    };
+    // The plan of the query with the guess, the guess taken out again.
+    const auto plan = [](TADOConnection& connection, const std::string& condition, const std::string& guess) {
+        const std::size_t mark = condition.find('?');
+        std::string shown;
+        for (std::string line :
+             QueryRows(connection, "EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF, SUMMARY OFF) SELECT 1 FROM "
+                                       + condition.substr(0, mark) + guess + condition.substr(mark + 1))) {
+            const bool showsGuess = line.find("Filter: ") != std::string::npos || line.find("Cond: ") != std::string::npos;
+            if (showsGuess && line.find("Rows Removed") == std::string::npos)
+                for (std::size_t at = line.find(guess); at != std::string::npos; at = line.find(guess, at))
+                    line.replace(at, guess.size(), "?");
+            shown += line + "\n";
+        }
+        return shown;
+    };
+    for (const bool loggedOn : {false, true}) {
+        TADOConnection connection;
+        connect(connection);
+        if (loggedOn) {
+            ASSERT_EQ(logOn(connection, QString("bob@example.org"), QString(bobsPassword)), 1);
+        }
+        for (const auto& settings : planners) {
+            TADOQuery set;
+            set.Connection = &connection;
+            for (const char* sql : {"RESET enable_seqscan", "RESET enable_indexscan", "RESET enable_bitmapscan"}) {
+                set.SetSQL(sql);
+                set.ExecSQL();
+            }
+            for (const std::string& sql : settings) {
+                set.SetSQL(sql);
+                set.ExecSQL();
+            }
+            for (const auto& guess : guesses) {
+                SCOPED_TRACE((loggedOn ? "as Bob" : "logged off") + (settings.empty() ? "" : ", " + settings.front())
+                             + ": " + guess.condition);
+                EXPECT_EQ(plan(connection, guess.condition, guess.alicesValue),
+                          plan(connection, guess.condition, guess.noValue));
+            }
+        }
+    }
 }
 
 // The client account makes nothing of its own on the server, not even for
