@@ -194,13 +194,14 @@ void logOn(sqlite3_context* context, int, sqlite3_value** arguments)
     run(context, [&](Session& session) {
         session.user.reset();
         const auto password = textArgument(arguments[1]);
+        // Every address and every password, none among them, costs one hash.
         Statement account(session, R"(SELECT "UserID", "Password" FROM "USERS" WHERE "EMail" = ?)");
         if (!account.bind(1, arguments[0]).step()) {
             SpendPasswordCheck(password.value_or(""));
             sqlite3_result_int(context, 0);
             return;
         }
-        const bool matches = password && PasswordMatches(*password, account.text(1));
+        const bool matches = PasswordMatches(password.value_or(""), account.text(1)) && password;
         if (matches)
             session.user = account.integer(0);
         sqlite3_result_int(context, matches ? 1 : 0);
@@ -224,22 +225,21 @@ void saveUserColor(sqlite3_context* context, int, sqlite3_value** arguments)
             throw Refusal("The project " + (projectID ? std::to_string(*projectID) : std::string("(none)"))
                           + " is not one of your online projects");
 
-        std::optional<sqlite3_int64> colourOwner;
+        // Another user's colour is answered as one that does not exist.
+        bool ownColour = false;
         if (*mode != 1 && colorID) {
-            Statement owner(session, R"(SELECT p."UserID" FROM "UserColors" c)"
-                                     R"( JOIN "USERPROJECTS" p ON p."ProjectID" = c."ProjectID" WHERE c."ColorID" = ?)");
-            if (owner.bind(1, colorID).step())
-                colourOwner = owner.integer(0);
-            if (colourOwner && colourOwner != session.user)
-                throw Refusal("The colour " + std::to_string(*colorID) + " is not one of your online colours");
+            Statement own(session, R"(SELECT 1 FROM "UserColors" c JOIN "USERPROJECTS" p)"
+                                   R"( ON p."ProjectID" = c."ProjectID" WHERE c."ColorID" = ? AND p."UserID" = ?)");
+            ownColour = own.bind(1, colorID).bind(2, session.user).step();
         }
 
         if (*mode == 2) {
-            Statement(session, R"(DELETE FROM "UserColors" WHERE "ColorID" = ?)").bind(1, colorID).step();
+            if (ownColour)
+                Statement(session, R"(DELETE FROM "UserColors" WHERE "ColorID" = ?)").bind(1, colorID).step();
             setResult(context, colorID);
             return;
         }
-        if (*mode == 0 && colourOwner) {
+        if (*mode == 0 && ownColour) {
             Statement change(session, R"(UPDATE "UserColors" SET "ProjectID" = ?, "HexValue" = ?, "KRV" = ?,)"
                                       R"( "ColorName" = ?, "Date" = ?, "LineID" = ? WHERE "ColorID" = ?)");
             change.bind(1, projectID);

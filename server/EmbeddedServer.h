@@ -9,7 +9,8 @@
 //   OnlineUser()             the UserID the session logged on as, or NULL
 //   SaveUserColor(mode, colorID, projectID, hex, krv, name, date, lineID)
 //                            one colour into a project of that user; a
-//                            project or colour of another user is refused
+//                            project of another user is refused, a colour
+//                            of another user answered as one that is gone
 //   AddOnlineUser(email, password)   the owner's: a new user; its UserID
 //   OnlineProjects, OnlineColors     tables of the projects and colours of
 //                            the session's user, which the views

@@ -69,22 +69,21 @@ $$;
 
 -- 1 when a user of that e-mail address has that password, else 0. The
 -- session is logged on as that user from then on, or logged off when the
--- check fails. An unknown address costs as long as a wrong password, so the
--- time taken tells nothing about which addresses exist.
+-- check fails. Every address and every password, NULL among them, costs one
+-- hash (an unknown address one of a fresh salt, no password that of an empty
+-- one), so the time taken tells nothing about which addresses exist.
 CREATE FUNCTION "LogOn"(email TEXT, password TEXT) RETURNS INTEGER
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     account "USERS"%ROWTYPE;
+    hash TEXT;
     token TEXT;
 BEGIN
     DELETE FROM "OnlineSessions" WHERE "BackendPID" = pg_backend_pid();
     PERFORM set_config('tavrin.session', '', false);
     SELECT * INTO account FROM "USERS" WHERE "EMail" = email;
-    IF NOT FOUND THEN
-        PERFORM crypt(coalesce(password, ''), gen_salt('bf', 10));
-        RETURN 0;
-    END IF;
-    IF password IS NULL OR crypt(password, account."Password") <> account."Password" THEN
+    hash := crypt(coalesce(password, ''), coalesce(account."Password", gen_salt('bf', 10)));
+    IF account."UserID" IS NULL OR password IS NULL OR hash <> account."Password" THEN
         RETURN 0;
     END IF;
     token := encode(gen_random_bytes(16), 'hex');
@@ -97,15 +96,18 @@ $$;
 -- Saves one colour of a library into a project of the user logged on:
 -- update_mode 1 adds it, 0 changes the colour color_id (adds it when there
 -- is no such colour any more), 2 deletes it (nothing when it is gone).
--- Returns the colour's ColorID. A project or colour of another user, or a
--- session that has not logged on, is refused with an error.
+-- Returns the colour's ColorID. A project of another user, or a session that
+-- has not logged on, is refused with an error. A colour of another user is
+-- one the caller has not got: it is answered as one that does not exist
+-- (and neither read nor locked), so that no answer tells which numbers are
+-- other users' colours.
 CREATE FUNCTION "SaveUserColor"(update_mode INTEGER, color_id INTEGER, project_id INTEGER, hex_value VARCHAR,
                                 krv VARCHAR, color_name VARCHAR, color_date TIMESTAMP, line_id INTEGER)
 RETURNS INTEGER
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     caller INTEGER := "OnlineUser"();
-    color_owner INTEGER;
+    own_colour BOOLEAN := FALSE;
     saved INTEGER;
 BEGIN
     IF caller IS NULL THEN
@@ -118,17 +120,16 @@ BEGIN
         RAISE EXCEPTION 'The project % is not one of your online projects', coalesce(project_id::TEXT, '(none)');
     END IF;
     IF update_mode <> 1 AND color_id IS NOT NULL THEN
-        SELECT p."UserID" INTO color_owner FROM "UserColors" c JOIN "USERPROJECTS" p ON p."ProjectID" = c."ProjectID"
-        WHERE c."ColorID" = color_id FOR UPDATE OF c;
-        IF FOUND AND color_owner <> caller THEN
-            RAISE EXCEPTION 'The colour % is not one of your online colours', color_id;
-        END IF;
+        SELECT TRUE INTO own_colour FROM "UserColors" c JOIN "USERPROJECTS" p ON p."ProjectID" = c."ProjectID"
+        WHERE c."ColorID" = color_id AND p."UserID" = caller FOR UPDATE OF c;
     END IF;
     IF update_mode = 2 THEN
-        DELETE FROM "UserColors" WHERE "ColorID" = color_id;
+        IF own_colour THEN
+            DELETE FROM "UserColors" WHERE "ColorID" = color_id;
+        END IF;
         RETURN color_id;
     END IF;
-    IF update_mode = 0 AND color_owner IS NOT NULL THEN
+    IF update_mode = 0 AND own_colour THEN
         UPDATE "UserColors" SET "ProjectID" = project_id, "HexValue" = hex_value, "KRV" = krv,
             "ColorName" = color_name, "Date" = color_date, "LineID" = line_id
         WHERE "ColorID" = color_id;

@@ -231,27 +231,39 @@ TEST_P(SaveToWeb, AWrongPasswordShowsTheLoginFailedNoticeAndUploadsNothing)
     EXPECT_EQ(frame_.cdsLibrary->ChangeCount(), 1);
 }
 
-// A row the server refuses after others went through: nothing of the upload
-// stays on the server, and the library keeps its log and its values.
+// A row the server refuses after others went through (the owner's rule
+// refuses the name "Refused"): nothing of the upload stays on the server, and
+// the library keeps its log and its values.
 TEST_P(SaveToWeb, ARefusedRowLeavesBothSidesAsTheyWere)
 {
-    const int bobsColour = serverColour("Bobs", office_);
-    openLibrary({{"Bobs", bobsColour}}, {"Added"});
-    ASSERT_TRUE(locate("Bobs"));
+    if (GetParam() == DatabaseKind::PostgreSQL) {
+        database_.Execute(R"(CREATE FUNCTION "RefuseColour"() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN)"
+                          R"( IF NEW."ColorName" = 'Refused' THEN RAISE EXCEPTION 'The colour name Refused is taken';)"
+                          R"( END IF; RETURN NEW; END $$)");
+        database_.Execute(R"(CREATE TRIGGER "RefuseColour" BEFORE INSERT OR UPDATE ON "UserColors")"
+                          R"( FOR EACH ROW EXECUTE FUNCTION "RefuseColour"())");
+    } else {
+        database_.Execute(R"(CREATE TRIGGER "RefuseColour" BEFORE INSERT ON "UserColors")"
+                          R"( WHEN NEW."ColorName" = 'Refused')"
+                          R"( BEGIN SELECT RAISE(ABORT, 'The colour name Refused is taken'); END)");
+    }
+    const int kept = serverColour("Kept", kitchen_);
+    openLibrary({{"Kept", kept}}, {"Added", "Refused"});
+    ASSERT_TRUE(locate("Kept"));
     frame_.cdsLibrary->Edit();
-    frame_.cdsLibrary->FieldByName("ColorName").SetAsString("Taken over");
+    frame_.cdsLibrary->FieldByName("ColorName").SetAsString("Renamed");
     frame_.cdsLibrary->Post();
     const std::vector<std::string> before = serverRows();
 
     saveToWeb({logOnAs("alice@example.org", alicesPassword)}, {"PasswordDlg"});
     ASSERT_EQ(boxes_.boxes().size(), 1u);
     EXPECT_EQ(boxes_.boxes()[0].text, "Your colors could not be saved to the web: The database refused the command: "
-                                      "The colour " + std::to_string(bobsColour) + " is not one of your online colours"
+                                      "The colour name Refused is taken"
                                       "\nNothing was saved to the web, and your library keeps its changes for the "
                                       "next Save to Web.")
         << "the server's sentence alone, without its CONTEXT or SQLSTATE";
     EXPECT_EQ(serverRows(), before);
-    EXPECT_EQ(frame_.cdsLibrary->ChangeCount(), 2);
+    EXPECT_EQ(frame_.cdsLibrary->ChangeCount(), 3);
     ASSERT_TRUE(locate("Added"));
     EXPECT_TRUE(frame_.cdsLibrary->FieldByName("ColorID").IsNull());
     EXPECT_TRUE(frame_.cdsLibrary->FieldByName("HexValue").IsNull());

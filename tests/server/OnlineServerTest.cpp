@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -124,6 +126,39 @@ TEST_P(OnlineServer, LogsOnOnlyWithTheRightPasswordAndMarksTheSession)
         EXPECT_EQ(logOn(connection, c.email, c.password), c.match);
         const std::string user = QueryRows(connection, R"(SELECT "OnlineUser"())").front();
         EXPECT_EQ(user, c.match ? std::to_string(alice_) : "");
+    }
+}
+
+// A failed log-on takes as long whatever failed, so that its time tells
+// nothing about which addresses have accounts: a known address without a
+// password costs the hash that a wrong password and an unknown address cost.
+TEST_P(OnlineServer, EveryFailedLogOnCostsTheSameHash)
+{
+    TADOConnection connection;
+    connect(connection);
+    const auto median = [&connection](const char* email, const QVariant& password) {
+        std::vector<std::chrono::steady_clock::duration> times;
+        for (int i = 0; i < 5; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(logOn(connection, QString(email), password), 0);
+            times.push_back(std::chrono::steady_clock::now() - start);
+        }
+        std::sort(times.begin(), times.end());
+        return std::chrono::duration<double>(times[times.size() / 2]).count();
+    };
+    const double wrongPassword = median("bob@example.org", QString("guess"));
+    const struct {
+        const char* label;
+        double seconds;
+    } failures[] = {
+        {"a known address without a password", median("alice@example.org", QVariant())},
+        {"an unknown address without a password", median("mallory@example.org", QVariant())},
+        {"an unknown address with a password", median("trent@example.org", QString("guess"))},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.label);
+        EXPECT_GT(failure.seconds, wrongPassword / 4) << "a wrong password takes " << wrongPassword << " s";
+        EXPECT_LT(failure.seconds, wrongPassword * 4) << "a wrong password takes " << wrongPassword << " s";
     }
 }
 
@@ -378,7 +413,7 @@ TEST_P(OnlineServer, TheClientAccountMakesNothingAndSeesNoOtherSessionsStatement
         EXPECT_EQ(statement.find(alicesPassword), std::string::npos) << statement;
 }
 
-TEST_P(OnlineServer, SaveUserColorRefusesAnotherUsersProjectOrColour)
+TEST_P(OnlineServer, SaveUserColorRefusesAnotherUsersProject)
 {
     TADOConnection connection;
     connect(connection);
@@ -390,9 +425,8 @@ TEST_P(OnlineServer, SaveUserColorRefusesAnotherUsersProjectOrColour)
         QVariant project;
     } refused[] = {
         {"add into her project", 1, QVariant(), alicesProject_},
-        {"change her colour into his project", 0, alicesColour_, bobsProject_},
         {"change her colour in her project", 0, alicesColour_, alicesProject_},
-        {"delete her colour", 2, alicesColour_, bobsProject_},
+        {"delete her colour in her project", 2, alicesColour_, alicesProject_},
         {"add into no project", 1, QVariant(), QVariant()},
         {"add into a project that does not exist", 1, QVariant(), 9999},
         {"an unknown update mode", 3, QVariant(), bobsProject_},
@@ -409,6 +443,30 @@ TEST_P(OnlineServer, SaveUserColorRefusesAnotherUsersProjectOrColour)
             << "the server's sentence, without its CONTEXT or SQLSTATE";
     }
     EXPECT_EQ(ownersView(R"(SELECT "ProjectID", "ColorName" FROM "UserColors")"),
+              std::vector<std::string>{std::to_string(alicesProject_) + "|Alice's"});
+}
+
+// Bob sends the number of one of Alice's colours and a number nobody uses:
+// both are colours he has not got, and the answers are alike, so that they
+// tell nothing about which numbers are other users' colours. Hers stays.
+TEST_P(OnlineServer, SaveUserColorAnswersAnotherUsersColourAsOneThatDoesNotExist)
+{
+    TADOConnection connection;
+    connect(connection);
+    ASSERT_EQ(logOn(connection, QString("bob@example.org"), QString(bobsPassword)), 1);
+    const int unused = alicesColour_ + 1000;
+    for (const int colour : {alicesColour_, unused}) {
+        SCOPED_TRACE(colour == unused ? "a number nobody uses" : "Alice's colour");
+        EXPECT_EQ(save(connection, 2, colour, bobsProject_), colour) << "deleting what he has not got changes nothing";
+        const QVariant changed = save(connection, 0, colour, bobsProject_, "Changed " + std::to_string(colour));
+        EXPECT_NE(changed.toInt(), colour) << "a change of what he has not got is saved anew";
+        EXPECT_NE(changed.toInt(), unused);
+        EXPECT_EQ(QueryRows(connection, R"(SELECT "ProjectID", "ColorName" FROM "MyColors" WHERE "ColorID" = )"
+                                            + changed.toString().toStdString()),
+                  std::vector<std::string>{std::to_string(bobsProject_) + "|Changed " + std::to_string(colour)});
+    }
+    EXPECT_EQ(ownersView(R"(SELECT "ProjectID", "ColorName" FROM "UserColors" WHERE "ColorID" = )"
+                         + std::to_string(alicesColour_)),
               std::vector<std::string>{std::to_string(alicesProject_) + "|Alice's"});
 }
 
