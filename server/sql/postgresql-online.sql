@@ -67,23 +67,56 @@ BEGIN
 END
 $$;
 
+-- How many log-ons of an address may fail. The count must outlast a
+-- rollback: a caller could take a log-on's answer and then roll its
+-- transaction back, or make its own statement fail after it. So it lives in
+-- sequences, whose values change outside transactions: the addresses fall
+-- into 64 groups by a hash, and the sequence of each group holds a time in
+-- milliseconds that every failed log-on of the group moves on by 6 seconds
+-- (from the present at the earliest). A log-on is checked only while that
+-- time lies at most a minute ahead: ten failures in a row, then one every 6
+-- seconds, known and unknown addresses alike; once the failures stop, the
+-- rightful user waits a few seconds at most.
+CREATE SCHEMA "LogOnLimits";
+
+DO $$
+BEGIN
+    FOR g IN 0..63 LOOP
+        EXECUTE format('CREATE SEQUENCE "LogOnLimits".%I AS BIGINT MINVALUE 0 START 0 INCREMENT 6000', 'Group' || g);
+    END LOOP;
+END
+$$;
+
 -- 1 when a user of that e-mail address has that password, else 0. The
 -- session is logged on as that user from then on, or logged off when the
 -- check fails. Every address and every password, NULL among them, costs one
 -- hash (an unknown address one of a fresh salt, no password that of an empty
--- one), so the time taken tells nothing about which addresses exist.
+-- one), so the time taken tells nothing about which addresses exist. While
+-- the address has failed too often (above), the log-on is refused with an
+-- error before anything is checked, and the session stays as it was.
 CREATE FUNCTION "LogOn"(email TEXT, password TEXT) RETURNS INTEGER
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
+    failures REGCLASS := format('"LogOnLimits".%I', 'Group' || (hashtext(coalesce(email, '')) & 63));
+    present BIGINT := (extract(epoch FROM clock_timestamp()) * 1000)::BIGINT;
+    failed_until BIGINT := coalesce(pg_sequence_last_value(failures), 0);
     account "USERS"%ROWTYPE;
     hash TEXT;
     token TEXT;
 BEGIN
+    IF failed_until > present + 60000 THEN
+        RAISE EXCEPTION 'Too many failed log-ons with this address: try again in % seconds',
+            ceil((failed_until - present - 60000) / 1000.0);
+    END IF;
+    IF failed_until < present THEN
+        PERFORM setval(failures, present);
+    END IF;
     DELETE FROM "OnlineSessions" WHERE "BackendPID" = pg_backend_pid();
     PERFORM set_config('tavrin.session', '', false);
     SELECT * INTO account FROM "USERS" WHERE "EMail" = email;
     hash := crypt(coalesce(password, ''), coalesce(account."Password", gen_salt('bf', 10)));
     IF account."UserID" IS NULL OR password IS NULL OR hash <> account."Password" THEN
+        PERFORM nextval(failures);
         RETURN 0;
     END IF;
     token := encode(gen_random_bytes(16), 'hex');

@@ -162,6 +162,66 @@ TEST_P(OnlineServer, EveryFailedLogOnCostsTheSameHash)
     }
 }
 
+// Guesses at one address are held back after a few failures, however the
+// caller undoes what its log-on did: Alice's address guessed in transactions
+// rolled back, an unknown one in statements that fail after the log-on. Both
+// are refused alike, the right password too, but only for seconds.
+TEST_P(OnlineServer, FailedLogOnsOfOneAddressAreHeldBackForSecondsEvenWhenUndone)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database is a file its reader reads whole, hashes and all";
+    const struct {
+        const char* email;
+        const char* password;
+        bool inTransaction;
+    } addresses[] = {
+        {"alice@example.org", alicesPassword, true},
+        {"mallory@example.org", "anything", false},
+    };
+    for (const auto& address : addresses) {
+        SCOPED_TRACE(address.email);
+        TADOConnection connection;
+        connect(connection);
+        const auto guess = [&] {
+            const std::string email = std::string("'") + address.email + "'";
+            if (!address.inTransaction) {
+                QueryRows(connection, "SELECT CASE WHEN \"LogOn\"(" + email
+                                          + ", 'guess') = 0 THEN 1 / (0 * random())::INTEGER END");
+                return;
+            }
+            connection.BeginTrans();
+            try {
+                EXPECT_EQ(logOn(connection, QString(address.email), QString("guess")), 0);
+            } catch (const EADOError&) {
+                connection.RollbackTrans();
+                throw;
+            }
+            connection.RollbackTrans();
+        };
+        std::string refusal;
+        for (int attempt = 0; attempt < 20 && refusal.empty(); ++attempt) {
+            try {
+                guess();
+            } catch (const EADOError& error) {
+                if (std::string(error.what()).find("Too many") != std::string::npos)
+                    refusal = error.what();
+            }
+        }
+        ASSERT_FALSE(refusal.empty()) << "twenty failed guesses in a row went through";
+        try {
+            logOn(connection, QString(address.email), QString(address.password));
+            ADD_FAILURE() << "the log-on went through while the address is held back";
+        } catch (const EADOError& error) {
+            const std::string message = error.what();
+            const std::string says = "Too many failed log-ons with this address: try again in ";
+            ASSERT_NE(message.find(says), std::string::npos) << message;
+            const int seconds = std::stoi(message.substr(message.find(says) + says.size()));
+            EXPECT_GT(seconds, 0);
+            EXPECT_LE(seconds, 6) << "the rightful user waits seconds, not minutes";
+        }
+    }
+}
+
 TEST_P(OnlineServer, AFailedLogOnEndsTheEarlierOneAndAnotherSessionIsNotLoggedOn)
 {
     TADOConnection first, second;
