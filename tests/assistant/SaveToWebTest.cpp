@@ -4,6 +4,7 @@
 #include "OnlineLibraryTestSupport.h"
 
 #include "DisplayColours.h"
+#include "DownloadDM.h"
 #include "LoginFailedDlg1.h"
 #include "MyColorsDM.h"
 #include "MyColorsFrame.h"
@@ -304,6 +305,45 @@ TEST_P(SaveToWeb, ADatabaseThatGoesAwayBeforeTheUploadLosesNothing)
     }
     EXPECT_EQ(frame_.cdsLibrary->ChangeCount(), 1);
     EXPECT_TRUE(frame_.cdsLibrary->FieldByName("ProjectID").IsNull());
+}
+
+// The client account may change its own defaults on the server, for every
+// installation that shares it: a statement or a lock wait cut after a
+// millisecond, idle sessions ended at once, read-only transactions, a search
+// path that finds nothing. The assistant's sessions keep the settings they
+// rely on: the log-on, the project chooser and the upload go through, and so
+// does a download of the standard library.
+TEST_P(SaveToWeb, GoesThroughWhateverDefaultsTheClientAccountGaveItself)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "an SQLite file has no accounts";
+    {
+        TADOConnection client;
+        client.ConnectionString = database_.ClientConnectionString();
+        const std::string database = QueryRows(client, "SELECT current_database()").front();
+        TADOQuery alter;
+        alter.Connection = &client;
+        for (const char* setting : {"statement_timeout = '1ms'", "lock_timeout = '1ms'", "idle_session_timeout = '1ms'",
+                                    "idle_in_transaction_session_timeout = '1ms'",
+                                    "default_transaction_read_only = on", "search_path = nowhere"}) {
+            alter.SetSQL("ALTER ROLE CURRENT_USER IN DATABASE " + database + " SET " + setting);
+            alter.ExecSQL();
+        }
+    }
+
+    openLibrary({}, {"Added"});
+    saveToWeb({logOnAs("bob@example.org", "bobs password"),
+               [](QDialog& dialog) { dynamic_cast<TmyProjectsDlg&>(dialog).OKBtn->click(); }},
+              {"PasswordDlg", "myProjectsDlg"});
+    ASSERT_EQ(boxes_.boxes().size(), 1u);
+    EXPECT_EQ(boxes_.boxes()[0].text, "Your colors have been successfully saved\ninto your color folder at velmora.example");
+    EXPECT_EQ(serverRows().size(), 1u);
+
+    TdmlDownload download;
+    download.DownloadToFiles(file("categories.clb"), file("colors.clb"), [] {});
+    TClientDataSet categories;
+    categories.LoadFromFile(file("categories.clb"));
+    EXPECT_GT(categories.RecordCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SaveToWeb, ::testing::Values(DatabaseKind::SQLite, DatabaseKind::PostgreSQL),
