@@ -113,6 +113,12 @@ BEGIN
     END IF;
     DELETE FROM "OnlineSessions" WHERE "BackendPID" = pg_backend_pid();
     PERFORM set_config('tavrin.session', '', false);
+    -- Sessions that ended leave their marks behind: each log-on takes away
+    -- those of server processes that are gone, passing over any that another
+    -- log-on's transaction holds, so that none waits for another.
+    DELETE FROM "OnlineSessions" WHERE "BackendPID" IN (
+        SELECT "BackendPID" FROM "OnlineSessions" WHERE "BackendPID" NOT IN (SELECT pid FROM pg_stat_activity)
+        FOR UPDATE SKIP LOCKED);
     SELECT * INTO account FROM "USERS" WHERE "EMail" = email;
     hash := crypt(coalesce(password, ''), coalesce(account."Password", gen_salt('bf', 10)));
     IF account."UserID" IS NULL OR password IS NULL OR hash <> account."Password" THEN

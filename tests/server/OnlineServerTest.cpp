@@ -236,6 +236,29 @@ TEST_P(OnlineServer, AFailedLogOnEndsTheEarlierOneAndAnotherSessionIsNotLoggedOn
     EXPECT_THROW(save(first, 1, QVariant(), alicesProject_), EADOError);
 }
 
+// A session that ends leaves its mark in "OnlineSessions" behind; the next
+// log-on of any session takes it away.
+TEST_P(OnlineServer, ALogOnTakesAwayTheMarksOfSessionsThatEnded)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database keeps its sessions in the process";
+    std::string ended;
+    {
+        TADOConnection first;
+        connect(first);
+        ASSERT_EQ(logOn(first, QString("alice@example.org"), QString(alicesPassword)), 1);
+        ended = QueryRows(first, "SELECT pg_backend_pid()").front();
+    }
+    while (ownersView("SELECT count(*) FROM pg_stat_activity WHERE pid = " + ended).front() != "0")
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(ownersView(R"(SELECT "BackendPID" FROM "OnlineSessions")"), std::vector<std::string>{ended});
+
+    TADOConnection second;
+    connect(second);
+    ASSERT_EQ(logOn(second, QString("bob@example.org"), QString(bobsPassword)), 1);
+    EXPECT_EQ(ownersView(R"(SELECT "BackendPID" FROM "OnlineSessions")"), QueryRows(second, "SELECT pg_backend_pid()"));
+}
+
 TEST_P(OnlineServer, AUserReadsOnlyTheirOwnProjectsAndColours)
 {
     TADOConnection connection;
