@@ -445,20 +445,32 @@ TEST_P(OnlineServer, TheViewsBetrayNoOtherUsersRowThroughPlans)
 }
 
 // The client account makes nothing of its own on the server, not even for
-// its session, and cannot read what another of its sessions sends: the
-// driver sends bound values inside the statement's text, so a log-on that
-// runs would show its password. The log-on is held while it runs (the owner
-// locks the sessions' table) until the other session has looked.
-TEST_P(OnlineServer, TheClientAccountMakesNothingAndSeesNoOtherSessionsStatements)
+// its session; counts nothing of the tables (their statistics, sizes and the
+// planner's counts tell how many users, projects and colours there are);
+// ends or cancels no other session, though all share the account; and
+// cannot read what another of its sessions sends: the driver sends bound
+// values inside the statement's text, so a log-on that runs would show its
+// password. The log-on is held while it runs (the owner locks the sessions'
+// table) until the other session has looked.
+TEST_P(OnlineServer, TheClientAccountMakesNothingCountsNothingAndReachesNoOtherSession)
 {
     if (GetParam() != DatabaseKind::PostgreSQL)
         GTEST_SKIP() << "the embedded database's refusals are the table's case above";
-    TADOConnection other;
+    TADOConnection other, victim;
     connect(other);
+    connect(victim);
+    const std::string victims = QueryRows(victim, "SELECT pg_backend_pid()").front();
     for (const std::string& sql : {
              std::string(R"(CREATE TEMPORARY TABLE "Loot" ("x" INTEGER))"),
              std::string(R"(CREATE FUNCTION pg_temp."Peek"(TEXT) RETURNS BOOLEAN LANGUAGE sql AS 'SELECT TRUE')"),
              std::string(R"(CREATE SCHEMA "Loot")"),
+             std::string(R"(SELECT relname, n_live_tup, n_tup_ins FROM pg_stat_user_tables)"),
+             std::string(R"(SELECT pg_stat_get_live_tuples('"UserColors"'::REGCLASS))"),
+             std::string(R"(SELECT reltuples, relpages FROM pg_class WHERE relname = 'UserColors')"),
+             std::string(R"(SELECT pg_total_relation_size('"UserColors"'), pg_relation_size('"USERS"'))"),
+             std::string(R"(SELECT pg_database_size(current_database()))"),
+             "SELECT pg_cancel_backend(" + victims + ")",
+             "SELECT pg_terminate_backend(" + victims + ")",
          }) {
         SCOPED_TRACE(sql);
         TADOQuery statement;
@@ -466,6 +478,7 @@ TEST_P(OnlineServer, TheClientAccountMakesNothingAndSeesNoOtherSessionsStatement
         statement.SetSQL(sql);
         EXPECT_THROW(statement.ExecSQL(), EADOError);
     }
+    EXPECT_EQ(QueryRows(victim, "SELECT pg_backend_pid()"), std::vector<std::string>{victims});
 
     owner_.BeginTrans();
     TADOQuery hold;
