@@ -33,8 +33,11 @@ $$;
 -- (online-views.sql) show them. A function's result is all the planner sees
 -- of them: no condition of a caller's query reaches the tables inside, so no
 -- plan, row count or filter figure of EXPLAIN ANALYZE, and no error of a
--- condition, tells anything of another user's rows. The composite types keep
--- the columns' kinds and sizes.
+-- condition, tells anything of another user's rows. They find the rows
+-- through the indexes of the users' tables, whatever planner settings the
+-- caller chose, so that the time they take and the pages they read follow
+-- the user's own rows, not the number of the others'. The composite types
+-- keep the columns' kinds and sizes.
 CREATE TYPE "OnlineProject" AS (
     "ProjectName" VARCHAR(50), "Description" VARCHAR(50), "Date" TIMESTAMP, "Guest" BOOLEAN,
     "ProjectID" INTEGER, "EMail" VARCHAR(255)
@@ -46,7 +49,8 @@ CREATE TYPE "OnlineColor" AS (
 );
 
 CREATE FUNCTION "OnlineProjects"() RETURNS SETOF "OnlineProject"
-LANGUAGE plpgsql STABLE SECURITY DEFINER ROWS 10 SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql STABLE SECURITY DEFINER ROWS 10 SET search_path = public, pg_temp
+    SET enable_seqscan = off SET enable_indexscan = on SET enable_bitmapscan = on AS $$
 BEGIN
     RETURN QUERY
     SELECT p."ProjectName", p."Description", p."Date", p."Guest", p."ProjectID", u."EMail"
@@ -56,7 +60,8 @@ END
 $$;
 
 CREATE FUNCTION "OnlineColors"() RETURNS SETOF "OnlineColor"
-LANGUAGE plpgsql STABLE SECURITY DEFINER ROWS 100 SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql STABLE SECURITY DEFINER ROWS 100 SET search_path = public, pg_temp
+    SET enable_seqscan = off SET enable_indexscan = on SET enable_bitmapscan = on AS $$
 BEGIN
     RETURN QUERY
     SELECT c."ColorID", c."ProjectID", c."HexValue", c."KRV", c."ColorName", c."Date", c."LineID", u."EMail"
