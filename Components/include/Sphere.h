@@ -85,7 +85,7 @@ public:
     // erased it.
     std::optional<TPoint> ShownMarker() const { return marker_; }
 
-    QTimer* SpinTimer;
+    QTimer* SpinTimer = nullptr;
     bool CentreMarkerPending = false;
     TNotifyEvent OnChange;
     TNotifyEvent OnEndChange;
@@ -172,7 +172,7 @@ protected:
 
 private:
     struct Scene;
-    TSphere* sphere_;
+    TSphere* sphere_ = nullptr;
     std::unique_ptr<QOpenGLContext> context_;
     std::unique_ptr<Scene> scene_;
     QImage frame_;
