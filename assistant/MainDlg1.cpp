@@ -276,17 +276,18 @@ void TMainDlg::createMyColorsPage()
 
 void TMainDlg::createFrames()
 {
-    const QRect frameArea(0, 0, 281, 268);
     frmGradient1 = new TfrmGradient(Pages[gradientPage]);
     frmGradient1->setObjectName(QStringLiteral("frmGradient1"));
-    frmGradient1->setGeometry(frameArea);
+    frmGradient1->setGeometry(0, 0, 281, 268);
     frmGradient1->ColorGradient1->SetColor(RGBToColor(156, 156, 156));
     frmGradient1->ColorGradient1->OnChange = Guarded(this, [this](QObject*) { frmGradient1ColorGradient1Change(); });
     frmGradient1->ColorGradient1->OnEndChange = Guarded(this, [this](QObject*) { frmGradient1ColorGradient1EndChange(); });
 
+    // The scheme's frame fills its page: its grid reaches below 268 pixels,
+    // and a sixth row cut there would neither show nor pick.
     frmColorWheel1 = new TfrmColorWheel(Pages[schemesPage]);
     frmColorWheel1->setObjectName(QStringLiteral("frmColorWheel1"));
-    frmColorWheel1->setGeometry(frameArea);
+    frmColorWheel1->setGeometry(0, 0, pgcTabs->width(), pgcTabs->height());
     frmColorWheel1->ColorSelector1->OnChange = Guarded(this, [this](QObject*) { Frame21ColorSelector1Change(); });
 }
 

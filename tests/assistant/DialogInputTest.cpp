@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <X11/keysym.h>
@@ -239,6 +240,30 @@ TEST_F(DialogInputTest, AReleaseOnTheVariationGridsEmptySpacePicksNothing)
     input.Click(on(grid, QPoint(70, 45)), 1);
     EXPECT_EQ(dialog.NewColor, SwatchColor(scheme.ColorWheel1->GetColors()[2], 0, 5)) << "a swatch of the last row";
     EXPECT_EQ(dialog.History.size(), history + 1);
+}
+
+// The scheme page with the default Sextet: every row of the grid shows down to
+// its last line on the screen, and a click on the lower part of any row picks
+// its swatch.
+TEST_F(DialogInputTest, EveryRowOfTheVariationGridShowsAndPicksDownToItsLastLine)
+{
+    showPage(4);
+    TfrmColorWheel& scheme = *dialog.frmColorWheel1;
+    TColorSelector* grid = scheme.ColorSelector1;
+    ASSERT_EQ(grid->GetCount(), 6) << "the default Sextet";
+    const TColor* rows = scheme.ColorWheel1->GetColors();
+    const auto shown = [grid](QPoint at) {
+        const QPoint global = on(grid, at);
+        return QRgbToColor(grid->screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixel(0, 0));
+    };
+    constexpr int column = 5;
+    for (int row = 0; row < 6; ++row) {
+        const QPoint lastLine(13 * column + 6, 20 * row + 19);
+        const TColor swatch = SwatchColor(rows[row], 0, column);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown(lastLine) == swatch; })) << "row " << row << " shows to its last line";
+        input.Click(on(grid, lastLine - QPoint(0, 2)), 1);
+        EXPECT_EQ(dialog.NewColor, swatch) << "a click on the lower part of row " << row;
+    }
 }
 
 } // namespace
