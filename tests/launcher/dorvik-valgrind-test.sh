@@ -7,15 +7,9 @@
 # the test; what it finds only inside the system's libraries does not.
 #   dorvik-valgrind-test.sh DORVIK
 set -euo pipefail
-source "$(dirname "$0")/../support/find-window.sh"
 dorvik=$1
 command -v valgrind > /dev/null || { echo "valgrind is not installed"; exit 77; }
-work=$(mktemp -d)
-dorvik_pid=
-trap '[[ -n "$dorvik_pid" ]] && kill "$dorvik_pid" 2>/dev/null; rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=xcb TAVRIN_REGISTRY_DIR="$work/registry" TAVRIN_CONFIG_DIR="$work/config"
-export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home" XDG_CACHE_HOME="$work/cache"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/dorvik-session.sh"
 
 # What Dorvik forks to run another program writes nothing into the reports.
 valgrind --leak-check=no --child-silent-after-fork=yes --xml=yes --xml-file="$work/valgrind.xml" --log-file="$work/valgrind.log" "$dorvik" &

@@ -5,26 +5,12 @@
 # writes it, the version's dots escaped as %2E.
 #   dorvik-web-address-test.sh DORVIK
 set -euo pipefail
-source "$(dirname "$0")/../support/find-window.sh"
 dorvik=$1
-work=$(mktemp -d)
-dorvik_pid=
-trap '[[ -n "$dorvik_pid" ]] && kill "$dorvik_pid" 2>/dev/null; rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=xcb TAVRIN_REGISTRY_DIR="$work/registry" TAVRIN_CONFIG_DIR="$work/config"
-export XDG_RUNTIME_DIR="$work/run" XDG_CURRENT_DESKTOP=none PATH="$work/bin:$PATH"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$work/bin" "$TAVRIN_CONFIG_DIR"
-cat > "$work/bin/xdg-open" <<SCRIPT
-#!/bin/sh
-printf '%s\n' "\$*" >> "$work/browser.log"
-SCRIPT
-chmod +x "$work/bin/xdg-open"
+source "$(dirname "$0")/dorvik-session.sh"
+replace_browser
 printf '[General]\nSiteBase=https://colours.example/site/\n' > "$TAVRIN_CONFIG_DIR/tavrin.conf"
 
-"$dorvik" &
-dorvik_pid=$!
-dialog=$(find_window "$dorvik_pid" '^Tavrin v2$')
-xdotool windowfocus --sync "$dialog"
+start_dorvik
 xdotool mousemove --sync --window "$dialog" 603 98 click 1
 options=$(find_window "$dorvik_pid" '^Options$')
 xdotool windowfocus --sync "$options"
@@ -40,7 +26,4 @@ echo "Check for updates: $asked"
 
 xdotool windowfocus --sync "$options"
 xdotool key Escape
-xdotool windowfocus --sync "$dialog"
-xdotool key Escape
-wait "$dorvik_pid"
-dorvik_pid=
+stop_dorvik
