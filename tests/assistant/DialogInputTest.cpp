@@ -12,14 +12,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <X11/keysym.h>
 
 #include "CSFrame.h"
+#include "ColorConversion.h"
 #include "ColorGradient.h"
 #include "ColorSelector.h"
 #include "ColorSlider.h"
 #include "ColorWheel.h"
+#include "ConvertColorDlg.h"
 #include "GradientFrame.h"
 #include "MainDlg1.h"
 #include "Sphere.h"
@@ -264,6 +267,56 @@ TEST_F(DialogInputTest, EveryRowOfTheVariationGridShowsAndPicksDownToItsLastLine
         input.Click(on(grid, lastLine - QPoint(0, 2)), 1);
         EXPECT_EQ(dialog.NewColor, swatch) << "a click on the lower part of row " << row;
     }
+}
+
+// Convert Color typed into key by key: a keystroke that would take a number
+// beyond its edit's range is not taken, so that the edits, the preview and the
+// colour OK returns agree.
+TEST_F(DialogInputTest, TheConverterTakesNoKeystrokeBeyondAnEditsRangeAndOkReturnsWhatItShows)
+{
+    const struct {
+        const char* edit;
+        std::vector<xcb_keysym_t> keys;
+        const char* shown;
+    } typings[] = {
+        {"EditRGB_R", {XK_3, XK_0, XK_0}, "30"},
+        {"EditRGB_G", {XK_2, XK_5, XK_5}, "255"},
+        {"EditHSB_S", {XK_1, XK_5, XK_0}, "15"},
+        {"EditHSB_H", {XK_3, XK_6, XK_1}, "36"},
+    };
+    TColor shown = 0;
+    bool answered = false;
+    QTimer converterShown;
+    converterShown.setInterval(20);
+    QObject::connect(&converterShown, &QTimer::timeout, [&] {
+        auto* converter = qobject_cast<TConvColDlg*>(QApplication::activeModalWidget());
+        if (!converter || !QTest::qWaitForWindowExposed(converter))
+            return;
+        converterShown.stop();
+        converter->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(converter));
+        const auto channel = [converter](const char* name) { return converter->findChild<QLineEdit*>(name)->text().toInt(); };
+        for (const auto& typing : typings) {
+            QLineEdit* edit = converter->findChild<QLineEdit*>(typing.edit);
+            input.Click(centreOf(edit), 1);
+            input.Key(XK_a, XK_Control_L);
+            for (const xcb_keysym_t key : typing.keys)
+                input.Key(key);
+            EXPECT_EQ(edit->text().toStdString(), typing.shown) << typing.edit;
+            shown = converter->PanelPreviewColor->Color();
+            EXPECT_EQ(RGBToColor(channel("EditRGB_R"), channel("EditRGB_G"), channel("EditRGB_B")), shown)
+                << "the RGB edits show the preview after " << typing.edit;
+            std::string html;
+            TColorConversion::RGB2HTML(GetRValue(shown), GetGValue(shown), GetBValue(shown), html);
+            EXPECT_EQ(converter->EditHTML->text().toStdString(), html) << "and so does the HTML edit";
+        }
+        input.Click(centreOf(converter->ButtonOK), 1);
+        answered = true;
+    });
+    converterShown.start();
+    input.Click(centreOf(dialog.Button4), 1);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(dialog.NewColor, shown) << "OK returns the colour the converter showed";
 }
 
 } // namespace
