@@ -784,6 +784,7 @@ void TMainDlg::showEvent(QShowEvent* event)
 void TMainDlg::FormShow()
 {
     sphFrame1->cbIndustries->setCurrentIndex(1);
+    showOrderingHint();
     // Before the first material update there is nothing to load: the sphere
     // keeps its own paint chart rather than greet the user with a notice.
     if (QFileInfo::exists(QString::fromStdString(MaterialLibraryPath(sphFrame1->LibraryFolder))))
@@ -825,6 +826,11 @@ void TMainDlg::sphFrame1ZoomBMP1EndChange()
 void TMainDlg::sphFrame1cbIndustriesClick()
 {
     sphFrame1->cbIndustriesClick();
+    showOrderingHint();
+}
+
+void TMainDlg::showOrderingHint()
+{
     lblAffiliateMsg->setText(orderingHint(sphFrame1->cbIndustries->currentText()));
 }
 

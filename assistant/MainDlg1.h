@@ -144,7 +144,8 @@ public:
     // The pages' frames: the page entered shows the new colour, and the
     // pickers' events feed the colour state.
     void pgcTabsChange();
-    // Selects "Paint (North America)" on the sphere page when the dialog is first shown.
+    // Selects "Paint (North America)" on the sphere page when the dialog is
+    // first shown, with its ordering hint.
     void FormShow();
     // The sphere page's pickers: their colour in the swatch while the user
     // picks, the new colour when the pick ends; the industry's ordering hint.
@@ -177,6 +178,8 @@ private:
     void createHistory();
     // The ordering hint's label made tall enough for every industry's hint.
     void fitOrderingHint();
+    // The ordering hint of the industry the sphere page shows.
+    void showOrderingHint();
     void createCodeField();
     void createSidePanel();
     void createPages();

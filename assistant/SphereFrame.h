@@ -83,7 +83,12 @@ public:
 protected:
     // Opening the industry list stops the spin.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createComponents();
+    // The industry list as wide as its longest industry needs, at the right of
+    // the bottom row; its caption in the room left beside it, written smaller
+    // when the frame's font would not fit there.
+    void placeIndustryRow();
 };

@@ -71,7 +71,8 @@ public:
     // The angles the next rotation step turns by, in degrees.
     float PitchStep() const { return pitchStep_; }
     float YawStep() const { return yawStep_; }
-    TPoint PickPosition() const { return pickPosition_; }
+    // Where the marker stands: none before the first pick or centring.
+    std::optional<TPoint> PickPosition() const { return pickPosition_; }
 
     // Draws the marker at (x, y) over the rendered sphere.
     void SetCurrPos(int x, int y);
@@ -107,7 +108,7 @@ private:
     int orientation_ = 1;
     float pitchStep_ = 0;
     float yawStep_ = 0;
-    TPoint pickPosition_;
+    std::optional<TPoint> pickPosition_;
     TPoint dragOrigin_;
     int currentColour_ = 0;
     int reportedColour_ = 0;

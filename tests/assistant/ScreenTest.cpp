@@ -227,6 +227,20 @@ TEST_F(ScreenTest, TheSchemeListAndTheOrderingHintShowTheirTextsWhole)
         EXPECT_GE(text.width(), metrics.horizontalAdvance(option.currentText)) << option.currentText.toStdString();
     }
     EXPECT_TRUE(dialog.frmColorWheel1->rect().contains(relationships.geometry())) << "inside the page";
+    const QComboBox& industryList = *dialog.sphFrame1->cbIndustries;
+    for (int item = 0; item < industryList.count(); ++item) {
+        QStyleOptionComboBox option;
+        option.initFrom(&industryList);
+        option.currentText = industryList.itemText(item);
+        const QRect text = industryList.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                                                  &industryList);
+        EXPECT_GE(text.width(), industryList.fontMetrics().horizontalAdvance(option.currentText))
+            << option.currentText.toStdString();
+    }
+    EXPECT_TRUE(dialog.sphFrame1->rect().contains(industryList.geometry())) << "inside the page";
+    const QLabel& caption = *dialog.sphFrame1->Label4;
+    EXPECT_LE(caption.fontMetrics().horizontalAdvance(caption.text()), caption.width()) << "the list's caption whole";
+    EXPECT_LT(caption.geometry().right(), industryList.x()) << "beside the list";
 
     QLabel& hint = *dialog.lblAffiliateMsg;
     QComboBox& industries = *dialog.sphFrame1->cbIndustries;
@@ -396,8 +410,9 @@ TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
 // The Materials and Sphere tabs after downloading the standard library and
 // the materials from a copy of the embedded database, for a person to look at.
 // A fresh installation, no material library: the Sphere page shows the
-// sphere's own paint chart on the screen, and its bitmap zoom magnifies the
-// same chart.
+// sphere's own paint chart on the screen, with the ordering hint of the
+// industry the list shows and no marker before the first pick, and its bitmap
+// zoom magnifies the same chart.
 TEST_F(ScreenTest, TheSpherePageShowsThePaintChartBeforeAnyMaterialLibrary)
 {
     win32::MessageBoxRecorder boxes;
@@ -432,6 +447,14 @@ TEST_F(ScreenTest, TheSpherePageShowsThePaintChartBeforeAnyMaterialLibrary)
             seen.insert(pixel);
         }
     EXPECT_GT(seen.size(), 30u) << "the chart, not a flat colour";
+    EXPECT_EQ(dialog.sphFrame1->cbIndustries->currentText(), "Paint (North America)");
+    EXPECT_EQ(dialog.lblAffiliateMsg->text().toStdString(),
+              "To order this color in paint (north america), contact a KRV Affiliate with this code:");
+    EXPECT_FALSE(sphere->ShownMarker()) << "no pick yet";
+    const QRgb background = shown.pixel(8, 8); // outside the sphere
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(shown.pixel(x, y), background) << "no mark in the corner at " << x << "," << y;
 
     dialog.sphFrame1->ZoomInActionExecute();
     TZoomBMP* zoom = dialog.sphFrame1->ZoomBMP1;
