@@ -208,7 +208,8 @@ TEST_F(ScreenTest, ScreenshotsOfTheGradientAndSchemePages)
 }
 
 // Texts shown whole with the display's own fonts: every relationship in the
-// scheme list, and the ordering hint of every industry above the code field.
+// scheme list, every industry in the Sphere page's list beside its caption,
+// and the ordering hint of every industry above the code field.
 TEST_F(ScreenTest, TheSchemeListAndTheOrderingHintShowTheirTextsWhole)
 {
     win32::MessageBoxRecorder boxes; // the materials, not downloaded, say so
@@ -216,28 +217,19 @@ TEST_F(ScreenTest, TheSchemeListAndTheOrderingHintShowTheirTextsWhole)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.tcMain->setCurrentIndex(4);
-    const QComboBox& relationships = *dialog.frmColorWheel1->ComboBox1;
-    const QFontMetrics metrics(relationships.font());
-    for (int item = 0; item < relationships.count(); ++item) {
-        QStyleOptionComboBox option;
-        option.initFrom(&relationships);
-        option.currentText = relationships.itemText(item);
-        const QRect text = relationships.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
-                                                                   &relationships);
-        EXPECT_GE(text.width(), metrics.horizontalAdvance(option.currentText)) << option.currentText.toStdString();
-    }
-    EXPECT_TRUE(dialog.frmColorWheel1->rect().contains(relationships.geometry())) << "inside the page";
+    const auto expectItemsWhole = [](const QComboBox& list, const QWidget& page) {
+        for (int item = 0; item < list.count(); ++item) {
+            QStyleOptionComboBox option;
+            option.initFrom(&list);
+            option.currentText = list.itemText(item);
+            const QRect text = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list);
+            EXPECT_GE(text.width(), list.fontMetrics().horizontalAdvance(option.currentText)) << option.currentText.toStdString();
+        }
+        EXPECT_TRUE(page.rect().contains(list.geometry())) << "inside the page";
+    };
+    expectItemsWhole(*dialog.frmColorWheel1->ComboBox1, *dialog.frmColorWheel1);
     const QComboBox& industryList = *dialog.sphFrame1->cbIndustries;
-    for (int item = 0; item < industryList.count(); ++item) {
-        QStyleOptionComboBox option;
-        option.initFrom(&industryList);
-        option.currentText = industryList.itemText(item);
-        const QRect text = industryList.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
-                                                                  &industryList);
-        EXPECT_GE(text.width(), industryList.fontMetrics().horizontalAdvance(option.currentText))
-            << option.currentText.toStdString();
-    }
-    EXPECT_TRUE(dialog.sphFrame1->rect().contains(industryList.geometry())) << "inside the page";
+    expectItemsWhole(industryList, *dialog.sphFrame1);
     const QLabel& caption = *dialog.sphFrame1->Label4;
     EXPECT_LE(caption.fontMetrics().horizontalAdvance(caption.text()), caption.width()) << "the list's caption whole";
     EXPECT_LT(caption.geometry().right(), industryList.x()) << "beside the list";
