@@ -8,11 +8,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+
+#include <functional>
 
 #include <X11/keysym.h>
 
@@ -25,6 +29,7 @@
 #include "ConvertColorDlg.h"
 #include "GradientFrame.h"
 #include "MainDlg1.h"
+#include "MaterialUpdateDlg1.h"
 #include "Sphere.h"
 #include "SphereFrame.h"
 #include "SystemMenu.h"
@@ -60,6 +65,30 @@ protected:
     {
         EXPECT_EQ(dialog.pnlNewColor->Color(), dialog.NewColor) << "the panel after " << after;
         EXPECT_EQ(dialog.CodeFieldText(), dialog.GetNewColorKRV()) << "the code after " << after;
+    }
+
+    // Runs open(), and answer() on the modal window of the type once it is
+    // shown and active, inside its modal run, which answer() ends. Tells
+    // whether answer() ran.
+    template <typename Window>
+    bool answerModal(const std::function<void()>& open, const std::function<void(Window&)>& answer)
+    {
+        bool answered = false;
+        QTimer shown;
+        shown.setInterval(20);
+        QObject::connect(&shown, &QTimer::timeout, [&] {
+            auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+            if (!window || !QTest::qWaitForWindowExposed(window))
+                return;
+            shown.stop();
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            answer(*window);
+            answered = true;
+        });
+        shown.start();
+        open();
+        return answered;
     }
 
     TMainDlg dialog;
@@ -285,38 +314,44 @@ TEST_F(DialogInputTest, TheConverterTakesNoKeystrokeBeyondAnEditsRangeAndOkRetur
         {"EditHSB_H", {XK_3, XK_6, XK_1}, "36"},
     };
     TColor shown = 0;
-    bool answered = false;
-    QTimer converterShown;
-    converterShown.setInterval(20);
-    QObject::connect(&converterShown, &QTimer::timeout, [&] {
-        auto* converter = qobject_cast<TConvColDlg*>(QApplication::activeModalWidget());
-        if (!converter || !QTest::qWaitForWindowExposed(converter))
-            return;
-        converterShown.stop();
-        converter->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(converter));
-        const auto channel = [converter](const char* name) { return converter->findChild<QLineEdit*>(name)->text().toInt(); };
+    const auto typeInto = [&](TConvColDlg& converter) {
+        const auto channel = [&converter](const char* name) { return converter.findChild<QLineEdit*>(name)->text().toInt(); };
         for (const auto& typing : typings) {
-            QLineEdit* edit = converter->findChild<QLineEdit*>(typing.edit);
+            QLineEdit* edit = converter.findChild<QLineEdit*>(typing.edit);
             input.Click(centreOf(edit), 1);
             input.Key(XK_a, XK_Control_L);
             for (const xcb_keysym_t key : typing.keys)
                 input.Key(key);
             EXPECT_EQ(edit->text().toStdString(), typing.shown) << typing.edit;
-            shown = converter->PanelPreviewColor->Color();
+            shown = converter.PanelPreviewColor->Color();
             EXPECT_EQ(RGBToColor(channel("EditRGB_R"), channel("EditRGB_G"), channel("EditRGB_B")), shown)
                 << "the RGB edits show the preview after " << typing.edit;
             std::string html;
             TColorConversion::RGB2HTML(GetRValue(shown), GetGValue(shown), GetBValue(shown), html);
-            EXPECT_EQ(converter->EditHTML->text().toStdString(), html) << "and so does the HTML edit";
+            EXPECT_EQ(converter.EditHTML->text().toStdString(), html) << "and so does the HTML edit";
         }
-        input.Click(centreOf(converter->ButtonOK), 1);
-        answered = true;
-    });
-    converterShown.start();
-    input.Click(centreOf(dialog.Button4), 1);
-    ASSERT_TRUE(answered);
+        input.Click(centreOf(converter.ButtonOK), 1);
+    };
+    ASSERT_TRUE(answerModal<TConvColDlg>([&] { input.Click(centreOf(dialog.Button4), 1); }, typeInto));
     EXPECT_EQ(dialog.NewColor, shown) << "OK returns the colour the converter showed";
+}
+
+// "Update materials" on the Sphere page: the dialog's materials and buttons
+// stand beside the logo's panel, none under it.
+TEST_F(DialogInputTest, TheMaterialUpdateDialogKeepsItsControlsOffTheLogoPanel)
+{
+    const auto look = [this](TMaterialUpdateDlg& update) {
+        const QRect panel = update.Panel1->geometry();
+        const QWidget* const controls[] = {update.GroupBox1, update.BitBtn1, update.BitBtn2, update.BitBtn3};
+        for (const QWidget* control : controls) {
+            EXPECT_TRUE(update.rect().contains(control->geometry())) << control->objectName().toStdString();
+            EXPECT_FALSE(control->geometry().intersects(panel)) << control->objectName().toStdString() << " runs under the panel";
+        }
+        EXPECT_TRUE(update.GroupBox1->contentsRect().contains(update.CheckListBox1->geometry()));
+        input.Click(centreOf(update.BitBtn2), 1);
+    };
+    const QToolButton* button = dialog.sphFrame1->MaterialUpdate;
+    EXPECT_TRUE(answerModal<TMaterialUpdateDlg>([&] { input.Click(centreOf(button), 1); }, look));
 }
 
 } // namespace
