@@ -26,5 +26,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Whether the dialog was placed when it was first shown.
     bool centred_ = false;
+    void centreOnScreen();
 };
