@@ -647,15 +647,18 @@ TEST_F(ScreenTest, EverySwatchShowsItsKrvNumberWholeAndEveryCategoryItsName)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
-    // Each swatch's label ends short of the edge that would clip it.
+    // Each swatch's label ends short of the edge that would clip it: the
+    // cell's, or the "..." button's of the current cell.
     const auto expectWholeLabels = [&dialog](TDBGrid& grid, int column, const char* page) {
         QTest::qWait(200);
         const QImage shot = screenOf(dialog);
         ASSERT_GT(grid.model()->rowCount(), 0) << page;
         for (int row = 0; row < grid.model()->rowCount(); ++row) {
-            const QRect cell = grid.visualRect(grid.model()->index(row, column));
+            QRect cell = grid.visualRect(grid.model()->index(row, column));
             if (!grid.viewport()->rect().contains(cell))
                 continue;
+            if (const QRect button = grid.EditButtonRect(grid.model()->index(row, column)); !button.isEmpty())
+                cell.setRight(button.left() - 1);
             const std::string code = grid.model()->index(row, column).data(Qt::EditRole).toString().toStdString();
             TColor swatch = 0;
             DisplayColourOfCode(code, swatch);
@@ -665,7 +668,11 @@ TEST_F(ScreenTest, EverySwatchShowsItsKrvNumberWholeAndEveryCategoryItsName)
         }
     };
     dialog.tcMain->setCurrentIndex(3);
-    expectWholeLabels(*dialog.frmMyColors1->DBGrid1, 1, "My Colors");
+    TDBGrid& codes = *dialog.frmMyColors1->DBGrid1;
+    const QModelIndex current = codes.model()->index(1, 1);
+    QTest::mouseClick(codes.viewport(), Qt::LeftButton, {}, codes.visualRect(current).center());
+    ASSERT_FALSE(codes.EditButtonRect(current).isEmpty()) << "the current row's code shows its \"...\" button";
+    expectWholeLabels(codes, 1, "My Colors");
 
     dialog.tcMain->setCurrentIndex(2);
     TfrmPalette& materials = *dialog.frmPalette1;
