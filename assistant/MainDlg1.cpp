@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "CSFrame.h"
 #include "AboutBox1.h"
@@ -26,6 +27,7 @@
 #include "ColorSelector.h"
 #include "ColorSlider.h"
 #include "ColorWheel.h"
+#include "Colorcrypt.h"
 #include "Colorcrypt2.h"
 #include "ConvertColorDlg.h"
 #include "DisplayColours.h"
@@ -142,6 +144,20 @@ QString orderingHint(const QString& industryName)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return QString::fromStdString(Format("To order this color in %s, contact a KRV Affiliate with this code:", industry));
+}
+
+// What the message about a typed code adds when the code is a first-generation
+// KRV number (three groups of three symbols), which only the converter reads;
+// empty for any other code. The code field shows it with blanks where its
+// four-symbol groups have a fourth position.
+std::string firstGenerationHint(const std::string& typed)
+{
+    std::string code;
+    std::ranges::remove_copy(typed, std::back_inserter(code), ' ');
+    int R = 0, G = 0, B = 0;
+    if (code.size() != 11 || code[3] != '-' || code[7] != '-' || !TColorCrypt().KRVtoRGB(code, R, G, B))
+        return {};
+    return "\n" + code + " is a first-generation KRV number: Convert Color turns it into its colour and its KRV number.";
 }
 
 QLabel* addLabel(QWidget* parent, const QString& text, QRect geometry)
@@ -627,7 +643,14 @@ void TMainDlg::btnRefreshClick()
     const std::string text = CodeFieldText();
     if (text == GetNewColorKRV())
         return;
-    SetNewColorKRV(text);
+    try {
+        SetNewColorKRV(text);
+    } catch (const EColorCryptException& error) {
+        const std::string hint = firstGenerationHint(text);
+        if (hint.empty())
+            throw;
+        throw EColorCryptException(error.what() + hint);
+    }
     pgcTabsChange();
 }
 
