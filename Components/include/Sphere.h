@@ -133,7 +133,7 @@ private:
     // The marker drawn over the frame on the screen.
     void drawMarker(TPoint at);
     // Paint of the sphere's window: a swap, then the marker at the centre when
-    // that was asked for, else at the pick position.
+    // that was asked for, else at the pick position, if there is one yet.
     void paintView();
     void makeView();
     // The window's OpenGL could not be had: the control says so instead.
