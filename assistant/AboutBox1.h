@@ -11,15 +11,15 @@ class TAboutBox : public QDialog {
 public:
     explicit TAboutBox(QWidget* owner = nullptr);
 
-    QLabel* ProgramIcon;
-    QLabel* ProductName;
-    QLabel* Version;
-    QLabel* FileVersion;
-    QLabel* Copyright;
-    QLabel* Comments;
+    QLabel* ProgramIcon = nullptr;
+    QLabel* ProductName = nullptr;
+    QLabel* Version = nullptr;
+    QLabel* FileVersion = nullptr;
+    QLabel* Copyright = nullptr;
+    QLabel* Comments = nullptr;
     // The product's wide logo at its own size, beside the OK button.
-    QLabel* Logo;
-    QPushButton* OKButton;
+    QLabel* Logo = nullptr;
+    QPushButton* OKButton = nullptr;
 
     // Fills the labels from the library's version information.
     void FormShow();

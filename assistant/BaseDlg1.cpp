@@ -39,6 +39,19 @@ void TBaseDlg::SetClientSize(int width, int height)
 {
     setFixedSize(width, height);
     Panel1->setGeometry(width - panelWidth, 0, panelWidth, height);
+    // Until it is shown the dialog stands where it will open, so that a box it
+    // shows while it is made (a library that cannot be loaded) stands over it.
+    if (!centred_)
+        centreOnScreen();
+}
+
+void TBaseDlg::centreOnScreen()
+{
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void TBaseDlg::imgKRVLogoClick()
@@ -51,11 +64,7 @@ void TBaseDlg::imgKRVLogoClick()
 void TBaseDlg::showEvent(QShowEvent* event)
 {
     if (!centred_) {
-        if (const QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centreOnScreen();
         centred_ = true;
     }
     QDialog::showEvent(event);

@@ -13,9 +13,9 @@ class TBaseDlg : public QDialog {
 public:
     explicit TBaseDlg(QWidget* parent = nullptr);
 
-    TPanel* Panel1;
-    TPanel* Panel2;
-    TImage* Image1;
+    TPanel* Panel1 = nullptr;
+    TPanel* Panel2 = nullptr;
+    TImage* Image1 = nullptr;
 
 public slots:
     void imgKRVLogoClick();
@@ -26,5 +26,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Whether the dialog was placed when it was first shown.
     bool centred_ = false;
+    void centreOnScreen();
 };

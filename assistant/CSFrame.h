@@ -16,11 +16,11 @@ class TfrmColorWheel : public QFrame {
 public:
     explicit TfrmColorWheel(QWidget* parent = nullptr);
 
-    TColorSelector* ColorSelector1;
-    TColorWheel* ColorWheel1;
-    QComboBox* ComboBox1;
-    TRadioGroup* RadioGroup1;
-    QPushButton* Button1;
+    TColorSelector* ColorSelector1 = nullptr;
+    TColorWheel* ColorWheel1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    TRadioGroup* RadioGroup1 = nullptr;
+    QPushButton* Button1 = nullptr;
 
     void ComboBox1Change();
     void RadioGroup1Click();

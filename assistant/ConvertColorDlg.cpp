@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QValidator>
 
 #include <algorithm>
 #include <array>
@@ -40,6 +41,25 @@ float scaledOf(const QLineEdit& edit, float scale)
         throw EConvertError(Format("'%s' is not a valid floating point value", text.toStdString()));
     return value / scale;
 }
+
+// Refuses an edit that would make the number beyond the range of its up-down
+// arrows (a third digit too many, a paste), so that what the edit shows is
+// always what the colour is made of. A text that is no number passes: it is
+// read as 0, or its group says it is not one.
+class RangeValidator : public QValidator {
+public:
+    RangeValidator(const TUpDown& range, QObject* parent) : QValidator(parent), range_(range) {}
+
+    State validate(QString& input, int&) const override
+    {
+        bool number = false;
+        const double value = input.toDouble(&number);
+        return number && (value < range_.Min() || value > range_.Max()) ? Invalid : Acceptable;
+    }
+
+private:
+    const TUpDown& range_;
+};
 
 // Keys the edits of a group take; every other character is dropped.
 bool digitsOnly(QChar c) { return c.isDigit(); }
@@ -140,6 +160,7 @@ void TConvColDlg::addChannels(QGroupBox* group, const std::array<Channel, 3>& ch
         upDown->UpButton->setGeometry(0, 0, 15, 10);
         upDown->DownButton->setGeometry(0, 10, 15, 11);
         upDown->OnChanging = [this, source] { SourceGroup = source; };
+        edit->setValidator(new RangeValidator(*upDown, edit));
         *edits[i] = edit;
         *upDowns[i] = upDown;
     }

@@ -31,8 +31,8 @@ public:
     void Step(int delta);
     std::function<void()> OnChanging;
 
-    QToolButton* UpButton;
-    QToolButton* DownButton;
+    QToolButton* UpButton = nullptr;
+    QToolButton* DownButton = nullptr;
 
 private:
     QLineEdit& associate_;
@@ -48,28 +48,28 @@ public:
 
     explicit TConvColDlg(QWidget* owner = nullptr);
 
-    QGroupBox* GroupBoxHSB;
-    QLineEdit* EditHSB_H;
-    QLineEdit* EditHSB_S;
-    QLineEdit* EditHSB_B;
-    TUpDown* UpDown1;
-    TUpDown* UpDown2;
-    TUpDown* UpDown3;
-    QGroupBox* GroupBoxRGB;
-    QLineEdit* EditRGB_R;
-    QLineEdit* EditRGB_G;
-    QLineEdit* EditRGB_B;
-    TUpDown* UpDown4;
-    TUpDown* UpDown5;
-    TUpDown* UpDown6;
-    QGroupBox* GroupBoxHTML;
-    QLineEdit* EditHTML;
-    QGroupBox* GroupBox1;
-    QLineEdit* krvMaskEdit;
-    TPanel* PanelPreviewColor;
-    QPushButton* ButtonOK;
-    QPushButton* ButtonCancel;
-    QPushButton* BitBtn3;
+    QGroupBox* GroupBoxHSB = nullptr;
+    QLineEdit* EditHSB_H = nullptr;
+    QLineEdit* EditHSB_S = nullptr;
+    QLineEdit* EditHSB_B = nullptr;
+    TUpDown* UpDown1 = nullptr;
+    TUpDown* UpDown2 = nullptr;
+    TUpDown* UpDown3 = nullptr;
+    QGroupBox* GroupBoxRGB = nullptr;
+    QLineEdit* EditRGB_R = nullptr;
+    QLineEdit* EditRGB_G = nullptr;
+    QLineEdit* EditRGB_B = nullptr;
+    TUpDown* UpDown4 = nullptr;
+    TUpDown* UpDown5 = nullptr;
+    TUpDown* UpDown6 = nullptr;
+    QGroupBox* GroupBoxHTML = nullptr;
+    QLineEdit* EditHTML = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLineEdit* krvMaskEdit = nullptr;
+    TPanel* PanelPreviewColor = nullptr;
+    QPushButton* ButtonOK = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+    QPushButton* BitBtn3 = nullptr;
 
     std::uint8_t SourceGroup = sourceRGB;
 
@@ -90,9 +90,9 @@ private:
     QGroupBox* addGroup(const char* name, const QString& title, int top);
     // One edit with its label and up-down arrows in a row of three.
     struct Channel {
-        const char* edit;
-        const char* label;
-        const char* upDown;
+        const char* edit = nullptr;
+        const char* label = nullptr;
+        const char* upDown = nullptr;
         int max;
     };
     void addChannels(QGroupBox* group, const std::array<Channel, 3>& channels, std::uint8_t source,

@@ -28,7 +28,7 @@ public:
     TADOConnection ADOConnection1;
     TADOQuery ADOQueryMData;
     TDataSetProvider DataSetProviderMData;
-    TClientDataSet* cdsMData;
+    TClientDataSet* cdsMData = nullptr;
 };
 
 // The full path of the local material library in folder (the library's

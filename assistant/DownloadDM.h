@@ -25,8 +25,8 @@ public:
     TADOConnection ADOConnection1;
     TADOQuery qryCategories;
     TADOQuery qryColors;
-    TClientDataSet* cdsCategories;
-    TClientDataSet* cdsColors;
+    TClientDataSet* cdsCategories = nullptr;
+    TClientDataSet* cdsColors = nullptr;
 
     // Fetches both tables whole (step runs after each), and only then writes
     // both files whole (binary form, XML when its name ends in ".xml"), each

@@ -27,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QTimer* timer_;
+    QTimer* timer_ = nullptr;
     int frame_ = 0;
 };
 
@@ -37,10 +37,10 @@ public:
     explicit TDownloadDlg(QWidget* owner = nullptr);
     ~TDownloadDlg() override;
 
-    TCopyAnimation* Animate1;
-    QLabel* Label1;
-    QPushButton* CancelBtn;
-    QProgressBar* ProgressBar1;
+    TCopyAnimation* Animate1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
 
     // One step of the bar, then the window is painted.
     void StepIt();
@@ -76,6 +76,6 @@ public:
     TDownloadInProgress& operator=(const TDownloadInProgress&) = delete;
 
 private:
-    QWidget* page_;
+    QWidget* page_ = nullptr;
     TDownloadDlg& progress_;
 };

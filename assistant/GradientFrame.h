@@ -12,9 +12,9 @@ class TfrmGradient : public QFrame {
 public:
     explicit TfrmGradient(QWidget* parent = nullptr);
 
-    QWidget* Bevel1;
-    TColorSlider* ColorSlider1;
-    TColorGradient* ColorGradient1;
+    QWidget* Bevel1 = nullptr;
+    TColorSlider* ColorSlider1 = nullptr;
+    TColorGradient* ColorGradient1 = nullptr;
 
     void ColorSlider1Change();
 };

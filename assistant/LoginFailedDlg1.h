@@ -13,11 +13,11 @@ class TLoginFailedDlg : public QDialog {
 public:
     explicit TLoginFailedDlg(QWidget* owner = nullptr);
 
-    QLabel* Image1;
-    QLabel* Label1;
-    QLabel* Label2;
-    TUsersPageLink* Label3;
-    QPushButton* OKBtn;
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    TUsersPageLink* Label3 = nullptr;
+    QPushButton* OKBtn = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

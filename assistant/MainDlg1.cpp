@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "CSFrame.h"
 #include "AboutBox1.h"
@@ -26,6 +27,7 @@
 #include "ColorSelector.h"
 #include "ColorSlider.h"
 #include "ColorWheel.h"
+#include "Colorcrypt.h"
 #include "Colorcrypt2.h"
 #include "ConvertColorDlg.h"
 #include "DisplayColours.h"
@@ -142,6 +144,20 @@ QString orderingHint(const QString& industryName)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return QString::fromStdString(Format("To order this color in %s, contact a KRV Affiliate with this code:", industry));
+}
+
+// What the message about a typed code adds when the code is a first-generation
+// KRV number (three groups of three symbols), which only the converter reads;
+// empty for any other code. The code field shows it with blanks where its
+// four-symbol groups have a fourth position.
+std::string firstGenerationHint(const std::string& typed)
+{
+    std::string code;
+    std::ranges::remove_copy(typed, std::back_inserter(code), ' ');
+    int R = 0, G = 0, B = 0;
+    if (code.size() != 11 || code[3] != '-' || code[7] != '-' || !TColorCrypt().KRVtoRGB(code, R, G, B))
+        return {};
+    return "\n" + code + " is a first-generation KRV number: Convert Color turns it into its colour and its KRV number.";
 }
 
 QLabel* addLabel(QWidget* parent, const QString& text, QRect geometry)
@@ -276,17 +292,18 @@ void TMainDlg::createMyColorsPage()
 
 void TMainDlg::createFrames()
 {
-    const QRect frameArea(0, 0, 281, 268);
     frmGradient1 = new TfrmGradient(Pages[gradientPage]);
     frmGradient1->setObjectName(QStringLiteral("frmGradient1"));
-    frmGradient1->setGeometry(frameArea);
+    frmGradient1->setGeometry(0, 0, 281, 268);
     frmGradient1->ColorGradient1->SetColor(RGBToColor(156, 156, 156));
     frmGradient1->ColorGradient1->OnChange = Guarded(this, [this](QObject*) { frmGradient1ColorGradient1Change(); });
     frmGradient1->ColorGradient1->OnEndChange = Guarded(this, [this](QObject*) { frmGradient1ColorGradient1EndChange(); });
 
+    // The scheme's frame fills its page: its grid reaches below 268 pixels,
+    // and a sixth row cut there would neither show nor pick.
     frmColorWheel1 = new TfrmColorWheel(Pages[schemesPage]);
     frmColorWheel1->setObjectName(QStringLiteral("frmColorWheel1"));
-    frmColorWheel1->setGeometry(frameArea);
+    frmColorWheel1->setGeometry(0, 0, pgcTabs->width(), pgcTabs->height());
     frmColorWheel1->ColorSelector1->OnChange = Guarded(this, [this](QObject*) { Frame21ColorSelector1Change(); });
 }
 
@@ -626,7 +643,14 @@ void TMainDlg::btnRefreshClick()
     const std::string text = CodeFieldText();
     if (text == GetNewColorKRV())
         return;
-    SetNewColorKRV(text);
+    try {
+        SetNewColorKRV(text);
+    } catch (const EColorCryptException& error) {
+        const std::string hint = firstGenerationHint(text);
+        if (hint.empty())
+            throw;
+        throw EColorCryptException(error.what() + hint);
+    }
     pgcTabsChange();
 }
 
@@ -783,6 +807,7 @@ void TMainDlg::showEvent(QShowEvent* event)
 void TMainDlg::FormShow()
 {
     sphFrame1->cbIndustries->setCurrentIndex(1);
+    showOrderingHint();
     // Before the first material update there is nothing to load: the sphere
     // keeps its own paint chart rather than greet the user with a notice.
     if (QFileInfo::exists(QString::fromStdString(MaterialLibraryPath(sphFrame1->LibraryFolder))))
@@ -824,6 +849,11 @@ void TMainDlg::sphFrame1ZoomBMP1EndChange()
 void TMainDlg::sphFrame1cbIndustriesClick()
 {
     sphFrame1->cbIndustriesClick();
+    showOrderingHint();
+}
+
+void TMainDlg::showOrderingHint()
+{
     lblAffiliateMsg->setText(orderingHint(sphFrame1->cbIndustries->currentText()));
 }
 

@@ -45,42 +45,42 @@ public:
     ~TMainDlg() override;
 
     // Components.
-    TTabControl* tcMain;
-    QStackedWidget* pgcTabs;
+    TTabControl* tcMain = nullptr;
+    QStackedWidget* pgcTabs = nullptr;
     std::array<QWidget*, pageCount> Pages{};
     // The paint boxes of the pages that only point to the larger program.
     std::array<QWidget*, pageCount - 5> PaintBoxes{};
-    QGroupBox* GroupBox1;
-    TPanel* pnlNewColor;
-    QToolButton* colorPreviewBtn;
-    TPanel* pnlOldColor;
-    QLabel* ImageOOG;
-    QGroupBox* GroupBox2;
-    QLabel* lblAffiliateMsg;
-    QLabel* Label3;
-    QLineEdit* krvMaskEdit;
-    QPushButton* btnRefresh;
-    QPushButton* Button4;
-    QPushButton* Button2;
-    QPushButton* ButtonPrint;
-    QToolButton* btnGrabColor;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
-    QPushButton* BitBtn3;
-    QLabel* fcLabel1;
-    QAction* GrabColorAction;
-    QAction* HelpAction;
-    QAction* NewColorPreviewAction;
-    TfrmMyColors* frmMyColors1;
-    TfrmGradient* frmGradient1;
-    TfrmColorWheel* frmColorWheel1;
-    TfrmPalette* frmPalette1;
-    TsphFrame* sphFrame1;
-    QMenu* PopupMenuPrint;
-    QAction* MenuItemCreatePO;
-    QAction* MenuItemPrintSelected;
+    QGroupBox* GroupBox1 = nullptr;
+    TPanel* pnlNewColor = nullptr;
+    QToolButton* colorPreviewBtn = nullptr;
+    TPanel* pnlOldColor = nullptr;
+    QLabel* ImageOOG = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* lblAffiliateMsg = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* krvMaskEdit = nullptr;
+    QPushButton* btnRefresh = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* ButtonPrint = nullptr;
+    QToolButton* btnGrabColor = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QLabel* fcLabel1 = nullptr;
+    QAction* GrabColorAction = nullptr;
+    QAction* HelpAction = nullptr;
+    QAction* NewColorPreviewAction = nullptr;
+    TfrmMyColors* frmMyColors1 = nullptr;
+    TfrmGradient* frmGradient1 = nullptr;
+    TfrmColorWheel* frmColorWheel1 = nullptr;
+    TfrmPalette* frmPalette1 = nullptr;
+    TsphFrame* sphFrame1 = nullptr;
+    QMenu* PopupMenuPrint = nullptr;
+    QAction* MenuItemCreatePO = nullptr;
+    QAction* MenuItemPrintSelected = nullptr;
     std::unique_ptr<TPageProducer> PageProducer1;
-    TSystemMenu* SystemMenu;
+    TSystemMenu* SystemMenu = nullptr;
 
     // The colour state.
     TColor NewColor = 0;
@@ -144,7 +144,8 @@ public:
     // The pages' frames: the page entered shows the new colour, and the
     // pickers' events feed the colour state.
     void pgcTabsChange();
-    // Selects "Paint (North America)" on the sphere page when the dialog is first shown.
+    // Selects "Paint (North America)" on the sphere page when the dialog is
+    // first shown, with its ordering hint.
     void FormShow();
     // The sphere page's pickers: their colour in the swatch while the user
     // picks, the new colour when the pick ends; the industry's ordering hint.
@@ -177,6 +178,8 @@ private:
     void createHistory();
     // The ordering hint's label made tall enough for every industry's hint.
     void fitOrderingHint();
+    // The ordering hint of the industry the sphere page shows.
+    void showOrderingHint();
     void createCodeField();
     void createSidePanel();
     void createPages();

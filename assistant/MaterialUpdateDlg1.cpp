@@ -32,14 +32,15 @@ TMaterialUpdateDlg::TMaterialUpdateDlg(QWidget* owner) : TBaseDlg(owner)
     SetClientSize(348, 281);
     GroupBox1 = new QGroupBox(QStringLiteral("Materials"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 8, 240, 226);
+    // Everything stands left of the logo's panel: 234 pixels of the 348.
+    GroupBox1->setGeometry(8, 8, 218, 226);
     CheckListBox1 = new QListWidget(GroupBox1);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
-    CheckListBox1->setGeometry(10, 20, 220, 196);
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("OK"), QRect(8, 244, 75, 25));
+    CheckListBox1->setGeometry(10, 20, 198, 196);
+    BitBtn1 = button(this, "BitBtn1", QStringLiteral("OK"), QRect(8, 244, 70, 25));
     BitBtn1->setDefault(true);
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("Cancel"), QRect(90, 244, 75, 25));
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("Help"), QRect(172, 244, 75, 25));
+    BitBtn2 = button(this, "BitBtn2", QStringLiteral("Cancel"), QRect(82, 244, 70, 25));
+    BitBtn3 = button(this, "BitBtn3", QStringLiteral("Help"), QRect(156, 244, 70, 25));
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn3, &QPushButton::clicked, this, &TMaterialUpdateDlg::BitBtn3Click);

@@ -18,11 +18,11 @@ class TMaterialUpdateDlg : public TBaseDlg {
 public:
     explicit TMaterialUpdateDlg(QWidget* owner = nullptr);
 
-    QGroupBox* GroupBox1;
-    QListWidget* CheckListBox1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-    QPushButton* BitBtn3;
+    QGroupBox* GroupBox1 = nullptr;
+    QListWidget* CheckListBox1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
 
     // One checked item per material name, item i standing for material i.
     void SetMaterials(const QStringList& names);

@@ -28,13 +28,13 @@ public:
     // The projects of the user logged on, by e-mail ("nUEMail").
     TADOQuery ADOQueryProjects;
     TDataSetProvider DataSetProviderProjects;
-    TClientDataSet* cdsProjects;
-    TDataSource* srcProjects;
+    TClientDataSet* cdsProjects = nullptr;
+    TDataSource* srcProjects = nullptr;
     // The colours of the user logged on, by e-mail ("nUEMail"); the dataset
     // of the provider that applies an upload.
     TADOQuery ADOQueryColors;
     TDataSetProvider DataSetProviderColors;
-    TClientDataSet* cdsLibraryClone;
+    TClientDataSet* cdsLibraryClone = nullptr;
     TADOStoredProc SPSaveColors;
     // The project of this upload.
     int CurrentProjectID = 0;

@@ -30,32 +30,32 @@ public:
     ~TfrmMyColors() override;
 
     // Components.
-    QLabel* Label1;
-    QLineEdit* edtFileName;
-    QPushButton* SpeedButton1;
+    QLabel* Label1 = nullptr;
+    QLineEdit* edtFileName = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
     // Why the open library may not be changed, while it may not.
-    QLabel* lblReadOnly;
-    TDBNavigator* DBNavigator1;
-    TDBGrid* DBGrid1;
-    QToolButton* ToolButton1;
-    QToolButton* ToolButton2;
-    QToolButton* ToolButton3;
-    QMenu* PopupMenu1;
-    QAction* MenuItemCreatePO;
-    QAction* MenuItemEmail;
-    TClientDataSet* cdsLibrary;
-    TField* cdsLibraryName;
-    TField* cdsLibraryKRV;
-    TField* cdsLibraryDate;
-    TField* cdsLibraryProjectID;
-    TField* cdsLibraryHexValue;
-    TField* cdsLibraryColorID;
-    TAggregate* cdsLibraryMaxProjectID;
-    TDataSource* DataSource1;
-    TClientDataSet* cdsLibrarySelectionCopy;
+    QLabel* lblReadOnly = nullptr;
+    TDBNavigator* DBNavigator1 = nullptr;
+    TDBGrid* DBGrid1 = nullptr;
+    QToolButton* ToolButton1 = nullptr;
+    QToolButton* ToolButton2 = nullptr;
+    QToolButton* ToolButton3 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* MenuItemCreatePO = nullptr;
+    QAction* MenuItemEmail = nullptr;
+    TClientDataSet* cdsLibrary = nullptr;
+    TField* cdsLibraryName = nullptr;
+    TField* cdsLibraryKRV = nullptr;
+    TField* cdsLibraryDate = nullptr;
+    TField* cdsLibraryProjectID = nullptr;
+    TField* cdsLibraryHexValue = nullptr;
+    TField* cdsLibraryColorID = nullptr;
+    TAggregate* cdsLibraryMaxProjectID = nullptr;
+    TDataSource* DataSource1 = nullptr;
+    TClientDataSet* cdsLibrarySelectionCopy = nullptr;
     TDataSetTableProducer DataSetTableProducer1;
-    TOpenDialog* OpenDialog1;
-    TSaveDialog* SaveDialog1;
+    TOpenDialog* OpenDialog1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
 
     // The file of the open library; empty at first.
     std::string LibraryFileName;

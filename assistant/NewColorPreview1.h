@@ -14,13 +14,13 @@ class TfrmNewColorPreview : public QWidget {
 public:
     explicit TfrmNewColorPreview(QWidget* owner);
 
-    QToolBar* ToolBar1;
-    QCheckBox* chkOnTop;
-    TPanel* Panel1;
-    TShape* Shape1;
-    TShape* Shape2;
+    QToolBar* ToolBar1 = nullptr;
+    QCheckBox* chkOnTop = nullptr;
+    TPanel* Panel1 = nullptr;
+    TShape* Shape1 = nullptr;
+    TShape* Shape2 = nullptr;
     // The swatch: the main dialog sets its colour.
-    TPanel* pnlPreview;
+    TPanel* pnlPreview = nullptr;
 
 public slots:
     void chkOnTopClick();

@@ -14,16 +14,16 @@ class TOptionsDlg : public TBaseDlg {
 public:
     explicit TOptionsDlg(QWidget* parent = nullptr);
 
-    QTabWidget* PageControl1;
-    QGroupBox* GroupBox1;
-    QListWidget* CheckListBox1;
-    QPushButton* btnUpdates;
-    QPushButton* btnFeedback;
-    QPushButton* btnRecommend;
-    QPushButton* btnDownload;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
-    QPushButton* btnHelp;
+    QTabWidget* PageControl1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QListWidget* CheckListBox1 = nullptr;
+    QPushButton* btnUpdates = nullptr;
+    QPushButton* btnFeedback = nullptr;
+    QPushButton* btnRecommend = nullptr;
+    QPushButton* btnDownload = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
 
     // The address of a string-table entry formatted with the site base (and
     // the version, for the entries that take one).

@@ -24,14 +24,14 @@ public:
     ~TfrmPalette() override;
 
     // Components.
-    QToolButton* ToolButtonUpdate;
-    QHeaderView* HeaderControl1;
-    QTreeWidget* TreeView1;
-    TDBGrid* DBGrid1;
-    QToolButton* ToolButtonCopyToLibrary;
-    TClientDataSet* cdsCategories;
-    TClientDataSet* cdsColors;
-    TDataSource* DataSource1;
+    QToolButton* ToolButtonUpdate = nullptr;
+    QHeaderView* HeaderControl1 = nullptr;
+    QTreeWidget* TreeView1 = nullptr;
+    TDBGrid* DBGrid1 = nullptr;
+    QToolButton* ToolButtonCopyToLibrary = nullptr;
+    TClientDataSet* cdsCategories = nullptr;
+    TClientDataSet* cdsColors = nullptr;
+    TDataSource* DataSource1 = nullptr;
 
     // The full paths of the two files, set by the owner.
     std::string CategoriesFile;

@@ -21,21 +21,21 @@ class TPixelSelectorDlg : public QWidget {
 public:
     explicit TPixelSelectorDlg(QWidget* owner);
 
-    QGroupBox* GroupBox1;
-    TPanel* PanelColorPreview;
-    QPushButton* ButtonSetColor;
-    QGroupBox* GroupBox2;
-    QToolButton* btnZoom;
-    QToolButton* btnClose;
-    QCheckBox* chkOnTop;
-    QToolButton* SpeedButtonDropper;
-    QAction* ZoomAction;
+    QGroupBox* GroupBox1 = nullptr;
+    TPanel* PanelColorPreview = nullptr;
+    QPushButton* ButtonSetColor = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QToolButton* btnZoom = nullptr;
+    QToolButton* btnClose = nullptr;
+    QCheckBox* chkOnTop = nullptr;
+    QToolButton* SpeedButtonDropper = nullptr;
+    QAction* ZoomAction = nullptr;
 
     // Fired by "Set" with the Set button as sender; the owner reads the colour
     // of PanelColorPreview.
     std::function<void(QObject* sender)> OnSetColor;
 
-    TZoomDlg* Magnifier;
+    TZoomDlg* Magnifier = nullptr;
 
     bool holding() const { return holding_; }
     bool sampling() const { return sampling_; }
@@ -63,5 +63,5 @@ private:
     bool placed_ = false;
     bool holding_ = false;
     bool sampling_ = false;
-    ScreenSampler* portal_;
+    ScreenSampler* portal_ = nullptr;
 };

@@ -31,6 +31,10 @@ const char* const industries[] = {
     "Tile Grout (white)", "Tile Grout (grey)",     "Concrete",       "Roof Tile", "Pavers",        "Mortar",
 };
 
+// The smallest the industry list's caption is written in, to leave the list
+// the room its longest industry needs.
+constexpr int minimumCaptionPixels = 8;
+
 const char* const downloadFirst = "Please download the material bitmap library.";
 const char* const noMaterial = "Data for selected material could not found.\nPlease update your materials library.";
 
@@ -176,17 +180,37 @@ void TsphFrame::createComponents()
     Label2->raise();
 
     Label4 = label(this, "Label4", QStringLiteral("Show Colors Available In:"), QRect(4, 266, 130, 16));
-    // The caption whole in the dialog's font; the list takes the rest of the row.
-    Label4->setFixedWidth(std::max(Label4->width(), Label4->sizeHint().width()));
     cbIndustries = new QComboBox(this);
     cbIndustries->setObjectName(QStringLiteral("cbIndustries"));
-    const int listLeft = Label4->geometry().right() + 4;
-    cbIndustries->setGeometry(listLeft, 263, 278 - listLeft, 21);
+    cbIndustries->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const char* industry : industries)
         cbIndustries->addItem(QLatin1String(industry));
     cbIndustries->setCurrentIndex(0);
+    placeIndustryRow();
     cbIndustries->installEventFilter(this);
     ActionUpdate();
+}
+
+void TsphFrame::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    placeIndustryRow();
+}
+
+void TsphFrame::placeIndustryRow()
+{
+    constexpr int margin = 2;
+    constexpr int gap = 4;
+    const int listWidth = cbIndustries->sizeHint().width();
+    const int listLeft = width() - margin - listWidth;
+    cbIndustries->setGeometry(listLeft, 263, listWidth, 21);
+    const int room = listLeft - gap - Label4->x();
+    QFont font = this->font();
+    for (int pixels = QFontInfo(font).pixelSize();
+         QFontMetrics(font).horizontalAdvance(Label4->text()) > room && pixels > minimumCaptionPixels;)
+        font.setPixelSize(--pixels);
+    Label4->setFont(font);
+    Label4->setGeometry(Label4->x(), Label4->y(), room, Label4->height());
 }
 
 bool TsphFrame::eventFilter(QObject* watched, QEvent* event)

@@ -29,25 +29,25 @@ public:
     ~TsphFrame() override;
 
     // Components.
-    QAction* ZoomInAction;
-    QAction* ZoomOutAction;
-    QAction* RotateLeftAction;
-    QAction* RotateUpAction;
-    QAction* RotateDownAction;
-    QAction* RotateRightAction;
-    QToolButton* MaterialUpdate;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QSlider* TrackBar1;
-    QSlider* TrackBar2;
-    QSlider* TrackBar3;
-    TSphere* Sphere1;
-    TZoom* Zoom1;
-    TZoomBMP* ZoomBMP1;
-    TColorSlider* ColorSlider1;
-    QComboBox* cbIndustries;
+    QAction* ZoomInAction = nullptr;
+    QAction* ZoomOutAction = nullptr;
+    QAction* RotateLeftAction = nullptr;
+    QAction* RotateUpAction = nullptr;
+    QAction* RotateDownAction = nullptr;
+    QAction* RotateRightAction = nullptr;
+    QToolButton* MaterialUpdate = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QSlider* TrackBar1 = nullptr;
+    QSlider* TrackBar2 = nullptr;
+    QSlider* TrackBar3 = nullptr;
+    TSphere* Sphere1 = nullptr;
+    TZoom* Zoom1 = nullptr;
+    TZoomBMP* ZoomBMP1 = nullptr;
+    TColorSlider* ColorSlider1 = nullptr;
+    QComboBox* cbIndustries = nullptr;
 
     // The folder of "materialdata.cds", set by the owner.
     std::string LibraryFolder;
@@ -83,7 +83,12 @@ public:
 protected:
     // Opening the industry list stops the spin.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createComponents();
+    // The industry list as wide as its longest industry needs, at the right of
+    // the bottom row; its caption in the room left beside it, written smaller
+    // when the frame's font would not fit there.
+    void placeIndustryRow();
 };

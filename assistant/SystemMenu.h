@@ -46,8 +46,8 @@ private:
     bool onFreeArea(QPoint at) const;
 
     QWidget& window_;
-    QMenu* menu_;
-    QAction* restore_;
+    QMenu* menu_ = nullptr;
+    QAction* restore_ = nullptr;
     // A right press on the free area waits for its release.
     bool rightClickPending_ = false;
 };

@@ -17,12 +17,12 @@ class TZoomDlg : public QWidget {
 public:
     explicit TZoomDlg(QWidget* owner);
 
-    QLabel* Image1;
-    QWidget* Panel1;
-    QGroupBox* ZoomFactorGroup;
-    QSlider* Slider;
-    QCheckBox* cbSrediste;
-    QTimer* Timer1;
+    QLabel* Image1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QGroupBox* ZoomFactorGroup = nullptr;
+    QSlider* Slider = nullptr;
+    QCheckBox* cbSrediste = nullptr;
+    QTimer* Timer1 = nullptr;
 
     // The screen rectangle shown for the cursor at (x, y) with the current
     // zoom factor.

@@ -18,11 +18,11 @@ class TmyProjectsDlg : public TBaseDlg {
 public:
     explicit TmyProjectsDlg(QWidget* owner = nullptr);
 
-    QLabel* Label1;
-    TUsersPageLink* Label2;
-    TDBGrid* DBGridProjects;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
+    QLabel* Label1 = nullptr;
+    TUsersPageLink* Label2 = nullptr;
+    TDBGrid* DBGridProjects = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
 
     // Shows the projects of source in the grid. OK is enabled only while
     // there is a project to choose: its current row.

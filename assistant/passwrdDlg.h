@@ -46,13 +46,13 @@ class TPasswordDlg : public QDialog {
 public:
     explicit TPasswordDlg(QWidget* owner = nullptr);
 
-    QLabel* Label1;
-    QLineEdit* EditUserEMail;
-    QLabel* Label2;
-    QLineEdit* Password;
-    QCheckBox* CheckBoxSavePW;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
+    QLabel* Label1 = nullptr;
+    QLineEdit* EditUserEMail = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Password = nullptr;
+    QCheckBox* CheckBoxSavePW = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
 
     // The remembered details fill the fields the first time the dialog
     // becomes active; later activations keep what the user typed.

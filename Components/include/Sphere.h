@@ -71,7 +71,8 @@ public:
     // The angles the next rotation step turns by, in degrees.
     float PitchStep() const { return pitchStep_; }
     float YawStep() const { return yawStep_; }
-    TPoint PickPosition() const { return pickPosition_; }
+    // Where the marker stands: none before the first pick or centring.
+    std::optional<TPoint> PickPosition() const { return pickPosition_; }
 
     // Draws the marker at (x, y) over the rendered sphere.
     void SetCurrPos(int x, int y);
@@ -85,7 +86,7 @@ public:
     // erased it.
     std::optional<TPoint> ShownMarker() const { return marker_; }
 
-    QTimer* SpinTimer;
+    QTimer* SpinTimer = nullptr;
     bool CentreMarkerPending = false;
     TNotifyEvent OnChange;
     TNotifyEvent OnEndChange;
@@ -107,7 +108,7 @@ private:
     int orientation_ = 1;
     float pitchStep_ = 0;
     float yawStep_ = 0;
-    TPoint pickPosition_;
+    std::optional<TPoint> pickPosition_;
     TPoint dragOrigin_;
     int currentColour_ = 0;
     int reportedColour_ = 0;
@@ -132,7 +133,7 @@ private:
     // The marker drawn over the frame on the screen.
     void drawMarker(TPoint at);
     // Paint of the sphere's window: a swap, then the marker at the centre when
-    // that was asked for, else at the pick position.
+    // that was asked for, else at the pick position, if there is one yet.
     void paintView();
     void makeView();
     // The window's OpenGL could not be had: the control says so instead.
@@ -172,7 +173,7 @@ protected:
 
 private:
     struct Scene;
-    TSphere* sphere_;
+    TSphere* sphere_ = nullptr;
     std::unique_ptr<QOpenGLContext> context_;
     std::unique_ptr<Scene> scene_;
     QImage frame_;

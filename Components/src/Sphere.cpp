@@ -542,7 +542,7 @@ void TSphere::SetCurrPos(int x, int y)
 {
     pickPosition_ = {x, y};
     swap();
-    drawMarker(pickPosition_);
+    drawMarker(*pickPosition_);
 }
 
 void TSphere::pick(int x, int y)
@@ -553,7 +553,7 @@ void TSphere::pick(int x, int y)
     const QPoint at(static_cast<int>(x * frame.devicePixelRatio()), static_cast<int>(y * frame.devicePixelRatio()));
     if (frame.valid(at))
         currentColour_ = QRgbToColor(frame.pixel(at));
-    drawMarker(pickPosition_);
+    drawMarker(*pickPosition_);
 }
 
 void TSphere::MouseDown(TMouseButton button, TShiftState shift, int x, int y)

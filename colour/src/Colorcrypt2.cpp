@@ -324,9 +324,23 @@ inline int roundToInt(double value)
     return static_cast<int>(roundToEven(value));
 }
 
+// The character as a reader can see it in a message: a blank, a control
+// character or a missing symbol would leave only a gap.
+std::string visibleCharacter(const std::string& character)
+{
+    if (character.empty())
+        return "(missing)";
+    if (character == " ")
+        return "\" \" (a blank)";
+    const auto code = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1 && (code < 0x20 || code == 0x7F))
+        return Format("(character code %d)", static_cast<int>(code));
+    return character;
+}
+
 KRV_ERROR_PATH void throwInvalidDigit(const std::string& character)
 {
-    throw EColorCryptInvalidKRVDigit(Format("the character: %s is not a valid KRV digit.", character));
+    throw EColorCryptInvalidKRVDigit(Format("the character: %s is not a valid KRV digit.", visibleCharacter(character)));
 }
 
 KRV_ERROR_PATH void throwInvalidNumber(const std::string& code)

@@ -8,19 +8,28 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
 
 #include <X11/keysym.h>
 
 #include "CSFrame.h"
+#include "ColorConversion.h"
 #include "ColorGradient.h"
 #include "ColorSelector.h"
 #include "ColorSlider.h"
 #include "ColorWheel.h"
+#include "ConvertColorDlg.h"
 #include "GradientFrame.h"
 #include "MainDlg1.h"
+#include "MaterialUpdateDlg1.h"
 #include "Sphere.h"
 #include "SphereFrame.h"
 #include "SystemMenu.h"
@@ -56,6 +65,30 @@ protected:
     {
         EXPECT_EQ(dialog.pnlNewColor->Color(), dialog.NewColor) << "the panel after " << after;
         EXPECT_EQ(dialog.CodeFieldText(), dialog.GetNewColorKRV()) << "the code after " << after;
+    }
+
+    // Runs open(), and answer() on the modal window of the type once it is
+    // shown and active, inside its modal run, which answer() ends. Tells
+    // whether answer() ran.
+    template <typename Window>
+    bool answerModal(const std::function<void()>& open, const std::function<void(Window&)>& answer)
+    {
+        bool answered = false;
+        QTimer shown;
+        shown.setInterval(20);
+        QObject::connect(&shown, &QTimer::timeout, [&] {
+            auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+            if (!window || !QTest::qWaitForWindowExposed(window))
+                return;
+            shown.stop();
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            answer(*window);
+            answered = true;
+        });
+        shown.start();
+        open();
+        return answered;
     }
 
     TMainDlg dialog;
@@ -239,6 +272,86 @@ TEST_F(DialogInputTest, AReleaseOnTheVariationGridsEmptySpacePicksNothing)
     input.Click(on(grid, QPoint(70, 45)), 1);
     EXPECT_EQ(dialog.NewColor, SwatchColor(scheme.ColorWheel1->GetColors()[2], 0, 5)) << "a swatch of the last row";
     EXPECT_EQ(dialog.History.size(), history + 1);
+}
+
+// The scheme page with the default Sextet: every row of the grid shows down to
+// its last line on the screen, and a click on the lower part of any row picks
+// its swatch.
+TEST_F(DialogInputTest, EveryRowOfTheVariationGridShowsAndPicksDownToItsLastLine)
+{
+    showPage(4);
+    TfrmColorWheel& scheme = *dialog.frmColorWheel1;
+    TColorSelector* grid = scheme.ColorSelector1;
+    ASSERT_EQ(grid->GetCount(), 6) << "the default Sextet";
+    const TColor* rows = scheme.ColorWheel1->GetColors();
+    const auto shown = [grid](QPoint at) {
+        const QPoint global = on(grid, at);
+        return QRgbToColor(grid->screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixel(0, 0));
+    };
+    constexpr int column = 5;
+    for (int row = 0; row < 6; ++row) {
+        const QPoint lastLine(13 * column + 6, 20 * row + 19);
+        const TColor swatch = SwatchColor(rows[row], 0, column);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown(lastLine) == swatch; })) << "row " << row << " shows to its last line";
+        input.Click(on(grid, lastLine - QPoint(0, 2)), 1);
+        EXPECT_EQ(dialog.NewColor, swatch) << "a click on the lower part of row " << row;
+    }
+}
+
+// Convert Color typed into key by key: a keystroke that would take a number
+// beyond its edit's range is not taken, so that the edits, the preview and the
+// colour OK returns agree.
+TEST_F(DialogInputTest, TheConverterTakesNoKeystrokeBeyondAnEditsRangeAndOkReturnsWhatItShows)
+{
+    const struct {
+        const char* edit;
+        std::vector<xcb_keysym_t> keys;
+        const char* shown;
+    } typings[] = {
+        {"EditRGB_R", {XK_3, XK_0, XK_0}, "30"},
+        {"EditRGB_G", {XK_2, XK_5, XK_5}, "255"},
+        {"EditHSB_S", {XK_1, XK_5, XK_0}, "15"},
+        {"EditHSB_H", {XK_3, XK_6, XK_1}, "36"},
+    };
+    TColor shown = 0;
+    const auto typeInto = [&](TConvColDlg& converter) {
+        const auto channel = [&converter](const char* name) { return converter.findChild<QLineEdit*>(name)->text().toInt(); };
+        for (const auto& typing : typings) {
+            QLineEdit* edit = converter.findChild<QLineEdit*>(typing.edit);
+            input.Click(centreOf(edit), 1);
+            input.Key(XK_a, XK_Control_L);
+            for (const xcb_keysym_t key : typing.keys)
+                input.Key(key);
+            EXPECT_EQ(edit->text().toStdString(), typing.shown) << typing.edit;
+            shown = converter.PanelPreviewColor->Color();
+            EXPECT_EQ(RGBToColor(channel("EditRGB_R"), channel("EditRGB_G"), channel("EditRGB_B")), shown)
+                << "the RGB edits show the preview after " << typing.edit;
+            std::string html;
+            TColorConversion::RGB2HTML(GetRValue(shown), GetGValue(shown), GetBValue(shown), html);
+            EXPECT_EQ(converter.EditHTML->text().toStdString(), html) << "and so does the HTML edit";
+        }
+        input.Click(centreOf(converter.ButtonOK), 1);
+    };
+    ASSERT_TRUE(answerModal<TConvColDlg>([&] { input.Click(centreOf(dialog.Button4), 1); }, typeInto));
+    EXPECT_EQ(dialog.NewColor, shown) << "OK returns the colour the converter showed";
+}
+
+// "Update materials" on the Sphere page: the dialog's materials and buttons
+// stand beside the logo's panel, none under it.
+TEST_F(DialogInputTest, TheMaterialUpdateDialogKeepsItsControlsOffTheLogoPanel)
+{
+    const auto look = [this](TMaterialUpdateDlg& update) {
+        const QRect panel = update.Panel1->geometry();
+        const QWidget* const controls[] = {update.GroupBox1, update.BitBtn1, update.BitBtn2, update.BitBtn3};
+        for (const QWidget* control : controls) {
+            EXPECT_TRUE(update.rect().contains(control->geometry())) << control->objectName().toStdString();
+            EXPECT_FALSE(control->geometry().intersects(panel)) << control->objectName().toStdString() << " runs under the panel";
+        }
+        EXPECT_TRUE(update.GroupBox1->contentsRect().contains(update.CheckListBox1->geometry()));
+        input.Click(centreOf(update.BitBtn2), 1);
+    };
+    const QToolButton* button = dialog.sphFrame1->MaterialUpdate;
+    EXPECT_TRUE(answerModal<TMaterialUpdateDlg>([&] { input.Click(centreOf(button), 1); }, look));
 }
 
 } // namespace

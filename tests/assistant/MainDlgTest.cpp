@@ -229,9 +229,17 @@ TEST_F(MainDlgTest, TypedCodes)
     typeCode(*dialog, "AB");
     EXPECT_EQ(dialog->NewColor, 0x0000FF);
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "the character:   is not a valid KRV digit.");
+    EXPECT_EQ(boxes.boxes()[0].text, "the character: \" \" (a blank) is not a valid KRV digit.");
     EXPECT_EQ(boxes.boxes()[0].flags, MB_OK | MB_ICONERROR);
     EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+
+    // A first-generation code typed as it is written: the field's blanks
+    // named, and the way to the converter.
+    typeCode(*dialog, "f61-ac6-dfe");
+    EXPECT_EQ(dialog->NewColor, 0x0000FF);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[1].text, "the character: \" \" (a blank) is not a valid KRV digit.\n"
+                                     "F61-AC6-DFE is a first-generation KRV number: Convert Color turns it into its colour and its KRV number.");
 }
 
 TEST_F(MainDlgTest, AValidCodeOutsideTheCarriedRangeGivesBlack)

@@ -101,8 +101,12 @@ TEST_F(PeripheryTest, TheConverterShowsAColourInEveryNotation)
         const char* typed;
         const char* expected;
     };
+    // Typed key by key, the third digit of 300 is not taken.
+    converter->EditRGB_R->setFocus();
+    converter->EditRGB_R->selectAll();
+    QTest::keyClicks(converter->EditRGB_R, "300");
+    EXPECT_EQ(shown(*converter), "30,128,0 105,100,50 1E8000 --");
     const Case cases[] = {
-        {"a channel above 255 changes nothing", &TConvColDlg::EditRGB_R, "300", "300,128,0 30,100,100 FF8000 --"},
         {"a valid channel converts", &TConvColDlg::EditRGB_R, "200", "200,128,0 38,100,78 C88000 --"},
         {"fewer HTML digits are a smaller number", &TConvColDlg::EditHTML, "FF", "0,0,255 240,100,100 FF --"},
         {"an empty HTML edit is black", &TConvColDlg::EditHTML, "", "0,0,0 0,0,0  --"},

@@ -208,7 +208,8 @@ TEST_F(ScreenTest, ScreenshotsOfTheGradientAndSchemePages)
 }
 
 // Texts shown whole with the display's own fonts: every relationship in the
-// scheme list, and the ordering hint of every industry above the code field.
+// scheme list, every industry in the Sphere page's list beside its caption,
+// and the ordering hint of every industry above the code field.
 TEST_F(ScreenTest, TheSchemeListAndTheOrderingHintShowTheirTextsWhole)
 {
     win32::MessageBoxRecorder boxes; // the materials, not downloaded, say so
@@ -216,17 +217,22 @@ TEST_F(ScreenTest, TheSchemeListAndTheOrderingHintShowTheirTextsWhole)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.tcMain->setCurrentIndex(4);
-    const QComboBox& relationships = *dialog.frmColorWheel1->ComboBox1;
-    const QFontMetrics metrics(relationships.font());
-    for (int item = 0; item < relationships.count(); ++item) {
-        QStyleOptionComboBox option;
-        option.initFrom(&relationships);
-        option.currentText = relationships.itemText(item);
-        const QRect text = relationships.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
-                                                                   &relationships);
-        EXPECT_GE(text.width(), metrics.horizontalAdvance(option.currentText)) << option.currentText.toStdString();
-    }
-    EXPECT_TRUE(dialog.frmColorWheel1->rect().contains(relationships.geometry())) << "inside the page";
+    const auto expectItemsWhole = [](const QComboBox& list, const QWidget& page) {
+        for (int item = 0; item < list.count(); ++item) {
+            QStyleOptionComboBox option;
+            option.initFrom(&list);
+            option.currentText = list.itemText(item);
+            const QRect text = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list);
+            EXPECT_GE(text.width(), list.fontMetrics().horizontalAdvance(option.currentText)) << option.currentText.toStdString();
+        }
+        EXPECT_TRUE(page.rect().contains(list.geometry())) << "inside the page";
+    };
+    expectItemsWhole(*dialog.frmColorWheel1->ComboBox1, *dialog.frmColorWheel1);
+    const QComboBox& industryList = *dialog.sphFrame1->cbIndustries;
+    expectItemsWhole(industryList, *dialog.sphFrame1);
+    const QLabel& caption = *dialog.sphFrame1->Label4;
+    EXPECT_LE(caption.fontMetrics().horizontalAdvance(caption.text()), caption.width()) << "the list's caption whole";
+    EXPECT_LT(caption.geometry().right(), industryList.x()) << "beside the list";
 
     QLabel& hint = *dialog.lblAffiliateMsg;
     QComboBox& industries = *dialog.sphFrame1->cbIndustries;
@@ -396,8 +402,9 @@ TEST_F(ScreenTest, PrintsTheColourSheetAndALibraryThroughThePrintDialog)
 // The Materials and Sphere tabs after downloading the standard library and
 // the materials from a copy of the embedded database, for a person to look at.
 // A fresh installation, no material library: the Sphere page shows the
-// sphere's own paint chart on the screen, and its bitmap zoom magnifies the
-// same chart.
+// sphere's own paint chart on the screen, with the ordering hint of the
+// industry the list shows and no marker before the first pick, and its bitmap
+// zoom magnifies the same chart.
 TEST_F(ScreenTest, TheSpherePageShowsThePaintChartBeforeAnyMaterialLibrary)
 {
     win32::MessageBoxRecorder boxes;
@@ -432,6 +439,14 @@ TEST_F(ScreenTest, TheSpherePageShowsThePaintChartBeforeAnyMaterialLibrary)
             seen.insert(pixel);
         }
     EXPECT_GT(seen.size(), 30u) << "the chart, not a flat colour";
+    EXPECT_EQ(dialog.sphFrame1->cbIndustries->currentText(), "Paint (North America)");
+    EXPECT_EQ(dialog.lblAffiliateMsg->text().toStdString(),
+              "To order this color in paint (north america), contact a KRV Affiliate with this code:");
+    EXPECT_FALSE(sphere->ShownMarker()) << "no pick yet";
+    const QRgb background = shown.pixel(8, 8); // outside the sphere
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(shown.pixel(x, y), background) << "no mark in the corner at " << x << "," << y;
 
     dialog.sphFrame1->ZoomInActionExecute();
     TZoomBMP* zoom = dialog.sphFrame1->ZoomBMP1;
@@ -632,15 +647,18 @@ TEST_F(ScreenTest, EverySwatchShowsItsKrvNumberWholeAndEveryCategoryItsName)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
-    // Each swatch's label ends short of the edge that would clip it.
+    // Each swatch's label ends short of the edge that would clip it: the
+    // cell's, or the "..." button's of the current cell.
     const auto expectWholeLabels = [&dialog](TDBGrid& grid, int column, const char* page) {
         QTest::qWait(200);
         const QImage shot = screenOf(dialog);
         ASSERT_GT(grid.model()->rowCount(), 0) << page;
         for (int row = 0; row < grid.model()->rowCount(); ++row) {
-            const QRect cell = grid.visualRect(grid.model()->index(row, column));
+            QRect cell = grid.visualRect(grid.model()->index(row, column));
             if (!grid.viewport()->rect().contains(cell))
                 continue;
+            if (const QRect button = grid.EditButtonRect(grid.model()->index(row, column)); !button.isEmpty())
+                cell.setRight(button.left() - 1);
             const std::string code = grid.model()->index(row, column).data(Qt::EditRole).toString().toStdString();
             TColor swatch = 0;
             DisplayColourOfCode(code, swatch);
@@ -650,7 +668,11 @@ TEST_F(ScreenTest, EverySwatchShowsItsKrvNumberWholeAndEveryCategoryItsName)
         }
     };
     dialog.tcMain->setCurrentIndex(3);
-    expectWholeLabels(*dialog.frmMyColors1->DBGrid1, 1, "My Colors");
+    TDBGrid& codes = *dialog.frmMyColors1->DBGrid1;
+    const QModelIndex current = codes.model()->index(1, 1);
+    QTest::mouseClick(codes.viewport(), Qt::LeftButton, {}, codes.visualRect(current).center());
+    ASSERT_FALSE(codes.EditButtonRect(current).isEmpty()) << "the current row's code shows its \"...\" button";
+    expectWholeLabels(codes, 1, "My Colors");
 
     dialog.tcMain->setCurrentIndex(2);
     TfrmPalette& materials = *dialog.frmPalette1;

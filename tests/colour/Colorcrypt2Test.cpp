@@ -366,8 +366,9 @@ TEST(KrvCodes, MalformedTextsFail)
 
     const std::pair<const char*, const char*> digitErrors[] = {
         {"ABCD-EF#H-JKLM", "the character: # is not a valid KRV digit."},
-        {"ABCD-EFGH-J LM", "the character:   is not a valid KRV digit."},
-        {"ABCD-EFGH-J-LM", "the character:  is not a valid KRV digit."},
+        {"ABCD-EFGH-J LM", "the character: \" \" (a blank) is not a valid KRV digit."},
+        {"ABCD-EFGH-J\tLM", "the character: (character code 9) is not a valid KRV digit."},
+        {"ABCD-EFGH-J-LM", "the character: (missing) is not a valid KRV digit."},
     };
     for (const auto& [text, message] : digitErrors) {
         TColorCrypt2 codec;

@@ -6,22 +6,10 @@
 # nothing handed to the browser.
 #   dorvik-help-test.sh DORVIK
 set -euo pipefail
-source "$(dirname "$0")/../support/find-window.sh"
 dorvik=$1
 guide="$(cd "$(dirname "$dorvik")" && pwd)/TavrinUserGuide"
-work=$(mktemp -d)
-dorvik_pid=
-trap '[[ -n "$dorvik_pid" ]] && kill "$dorvik_pid" 2>/dev/null; rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=xcb TAVRIN_REGISTRY_DIR="$work/registry" TAVRIN_CONFIG_DIR="$work/config"
-export XDG_RUNTIME_DIR="$work/run" XDG_CURRENT_DESKTOP=none PATH="$work/bin:$PATH"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$work/bin" "$TAVRIN_REGISTRY_DIR"
-cat > "$work/bin/xdg-open" <<SCRIPT
-#!/bin/sh
-printf '%s\n' "\$*" >> "$work/browser.log"
-SCRIPT
-chmod +x "$work/bin/xdg-open"
-touch "$work/browser.log"
+source "$(dirname "$0")/dorvik-session.sh"
+replace_browser
 
 # The options: every tab but Materials (whose first visit asks to download the
 # standard library), and the help folder when one is given.
@@ -38,20 +26,6 @@ write_options() {
     [[ -n "$help_folder" ]] && echo "\"HelpPath\"=\"$help_folder\""
     true
   } > "$TAVRIN_REGISTRY_DIR/HKEY_CURRENT_USER.reg"
-}
-
-start_dorvik() {
-  "$dorvik" &
-  dorvik_pid=$!
-  dialog=$(find_window "$dorvik_pid" '^Tavrin v2$')
-  xdotool windowfocus --sync "$dialog"
-}
-
-stop_dorvik() {
-  xdotool windowfocus --sync "$dialog"
-  xdotool key Escape
-  wait "$dorvik_pid"
-  dorvik_pid=
 }
 
 # Waits for the browser to be asked for one more page and checks it is the page given.

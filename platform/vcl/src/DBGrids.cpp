@@ -152,25 +152,24 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(TDBGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
 
-    static QRect ellipsisRect(const QRect& cell) { return QRect(cell.right() - ellipsisWidth + 1, cell.top(), ellipsisWidth, cell.height()); }
-
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
+        const QRect button = grid_.EditButtonRect(index);
         const TField* field = grid_.fieldOfColumn(index.column());
         if (field && grid_.OnDrawColumnCell) {
             painter->save();
             try {
-                grid_.OnDrawColumnCell(*painter, option.rect, *field, grid_.DataSet()->DisplayValue(index.row(), field->Index()),
+                // The owner draws beside the button, which would hide the end of what it draws.
+                const QRect beside = button.isEmpty() ? option.rect : option.rect.adjusted(0, 0, -button.width(), 0);
+                grid_.OnDrawColumnCell(*painter, beside, *field, grid_.DataSet()->DisplayValue(index.row(), field->Index()),
                                        option.state & QStyle::State_Selected);
             } catch (...) {
                 // What the owner drew so far stays.
             }
             painter->restore();
         }
-        const TColumn* column = grid_.columnAt(index.column());
-        if (column && column->ButtonStyle == TColumnButtonStyle::cbsEllipsis && index == grid_.currentIndex()) {
-            const QRect button = ellipsisRect(option.rect);
+        if (!button.isEmpty()) {
             painter->fillRect(button, option.palette.button());
             painter->setPen(option.palette.buttonText().color());
             painter->drawRect(button.adjusted(0, 0, -1, -1));
@@ -406,12 +405,18 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+QRect TDBGrid::EditButtonRect(const QModelIndex& index) const
+{
+    const TColumn* column = columnAt(index.column());
+    if (!index.isValid() || index != currentIndex() || !column || column->ButtonStyle != TColumnButtonStyle::cbsEllipsis)
+        return {};
+    const QRect cell = visualRect(index);
+    return QRect(cell.right() - ellipsisWidth + 1, cell.top(), ellipsisWidth, cell.height());
+}
+
 void TDBGrid::mousePressEvent(QMouseEvent* event)
 {
-    const QModelIndex index = indexAt(event->pos());
-    const TColumn* column = columnAt(index.column());
-    if (event->button() == Qt::LeftButton && index.isValid() && index == currentIndex() && column &&
-        column->ButtonStyle == TColumnButtonStyle::cbsEllipsis && GridDelegate::ellipsisRect(visualRect(index)).contains(event->pos())) {
+    if (event->button() == Qt::LeftButton && EditButtonRect(indexAt(event->pos())).contains(event->pos())) {
         runHandler(OnEditButtonClick);
         return;
     }

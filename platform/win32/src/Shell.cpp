@@ -82,26 +82,23 @@ public:
         const QString file = QString::fromStdString(request.file);
         if (file.isEmpty())
             return SE_ERR_FNF;
-        QUrl url;
-        QString argument;
         if (hasScheme(file)) {
             if (printing)
                 return SE_ERR_NOASSOC;
-            url = QUrl(file);
-            argument = file;
-        } else {
-            const QDir base(request.directory.empty() ? QDir::currentPath() : QString::fromStdString(request.directory));
-            const QFileInfo document(base, file);
-            if (!document.exists())
-                return SE_ERR_FNF;
-            if (printing)
-                return printDocument(document, request.owner);
-            argument = document.absoluteFilePath();
-            url = QUrl::fromLocalFile(argument);
+            // The address reaches the desktop exactly as written: a QUrl would
+            // decode the escapes of the characters that need none ("%2E").
+            return QProcess::startDetached("xdg-open", {file}) ? shellSuccess : SE_ERR_NOASSOC;
         }
+        const QDir base(request.directory.empty() ? QDir::currentPath() : QString::fromStdString(request.directory));
+        const QFileInfo document(base, file);
+        if (!document.exists())
+            return SE_ERR_FNF;
+        if (printing)
+            return printDocument(document, request.owner);
+        const QString path = document.absoluteFilePath();
         const bool opened = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                ? QDesktopServices::openUrl(url)
-                                : QProcess::startDetached("xdg-open", {argument});
+                                ? QDesktopServices::openUrl(QUrl::fromLocalFile(path))
+                                : QProcess::startDetached("xdg-open", {path});
         return opened ? shellSuccess : SE_ERR_NOASSOC;
     }
 };

@@ -62,9 +62,13 @@ public:
     // The bookmarks of the selected rows, in the dataset's order.
     std::vector<TClientDataSet::TBookmark> SelectedRows() const;
 
-    // Runs after the grid's own drawing of a cell, with the cell's value.
+    // Runs after the grid's own drawing of a cell, with the cell's value; the
+    // rectangle leaves out the ellipsis button of a cell that shows one.
     std::function<void(QPainter& painter, const QRect& rect, const TField& field, const QVariant& value, bool selected)>
         OnDrawColumnCell;
+    // Where the cell shows its ellipsis button (the current cell of a column
+    // that has one), in the viewport; empty for the other cells.
+    QRect EditButtonRect(const QModelIndex& index) const;
     // The ellipsis button of the current cell (or Ctrl+Enter in it).
     std::function<void()> OnEditButtonClick;
     std::function<void()> OnDblClick;

@@ -47,9 +47,10 @@ struct ShellRequest {
 
 // Carries out shell requests. The default knows the verbs "open" and "print"
 // (others give SE_ERR_NOASSOC) and ignores parameters and the show command.
-// "open" hands the document's file URL or the web address to
-// QDesktopServices::openUrl, or to xdg-open (as one argument, no shell
-// between) in a process without a QGuiApplication. "print" prints an HTML or
+// "open" hands a web address, exactly as written, to xdg-open (as one
+// argument, no shell between), and a document's file URL to
+// QDesktopServices::openUrl, or its path to xdg-open in a process without a
+// QGuiApplication. "print" prints an HTML or
 // text document (images relative to its folder) where the print dialog of
 // win32/Printer.h says; a cancelled dialog prints nothing and is no failure;
 // other documents, and a process without a QGuiApplication, give
