@@ -2,6 +2,7 @@
 
 #include "acutads.h"
 #include "cadhost/Editor.h"
+#include "cadhost/TypedInput.h"
 #include "rxregsvc.h"
 #include "win32/TabControl.h"
 
@@ -217,10 +218,8 @@ void ScriptRunner::act(const std::string& directive, const std::string& argument
     Editor& editor = Editor::instance();
     auto* window = qobject_cast<QMainWindow*>(m_frame.m_hWnd);
     if (directive == "click") {
-        double x = 0;
-        double y = 0;
-        if (std::sscanf(argument.c_str(), "%lf,%lf", &x, &y) == 2)
-            m_frame.clickAt(AcGePoint3d(x, y, 0), editor.pickAperture());
+        if (const auto point = readCoordinates(argument))
+            m_frame.clickAt(AcGePoint3d(point->x, point->y, 0), editor.pickAperture());
         else
             fail("a click needs x,y: " + argument);
     } else if (directive == "escape") {

@@ -68,6 +68,11 @@ const Expected scripts[] = {
     {"AModuleLoadedAlreadyIsOnlySaidToBe",
      "APPLOAD\ncadtestapp.arx\n",
      {"Enter name of the module to load: cadtestapp.arx\ncadtestapp.arx is already loaded.\nCommand: "}},
+    // Numbers take a decimal point in every language; a comma separates coordinates.
+    {"NumbersInTheHostsOwnSyntax",
+     "PUNKT\n10.5,-20.25\nPUNKT\n+1,.5,3\nPUNKT\n1,5,2,5\n!escape\nCIRCLE\n0,0\n1,5\n+0.5\nPICKENTITY\n0.5,0\n",
+     {"[point] 10.5,-20.25", "[point] 1,0.5", "Point: 1,5,2,5\nInvalid point.",
+      "radius of circle: 1,5\nRequires a positive number.", "[picked] AcDbCircle"}},
     {"ARadiusThatIsNoFiniteNumberIsAskedAgain",
      "CIRCLE\n5,5\ninf\n1e400\nnan\n2\nPICKENTITY\n7,5\n",
      {"radius of circle: inf\nRequires a positive number.", "radius of circle: 1e400\nRequires a positive number.",

@@ -5,12 +5,12 @@
 #include "dbsymtb.h"
 
 #include "cadhost/DrawingGeometry.h"
+#include "cadhost/TypedInput.h"
 
 #include "afxwin.h"
 
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -28,33 +28,16 @@ std::string upper(std::string text)
 }
 
 // "x,y" or "x,y,z"; with a leading "@", relative to the last point. Only
-// finite coordinates make a point (not nan, inf, or a number beyond the range
-// of doubles, typed or reached from the last point).
-std::optional<AcGePoint3d> parsePoint(const std::string& text, const std::optional<AcGePoint3d>& last)
+// finite coordinates make a point, also once reached from the last point.
+std::optional<AcGePoint3d> parsePoint(std::string_view text, const std::optional<AcGePoint3d>& last)
 {
-    const bool relative = !text.empty() && text[0] == '@';
-    const char* cursor = text.c_str() + (relative ? 1 : 0);
-    double values[3] = {0.0, 0.0, 0.0};
-    int count = 0;
-    while (count < 3) {
-        char* end = nullptr;
-        values[count] = std::strtod(cursor, &end);
-        if (end == cursor)
-            return std::nullopt;
-        ++count;
-        cursor = end;
-        if (*cursor != ',')
-            break;
-        ++cursor;
-    }
-    if (*cursor != '\0' || count < 2)
-        return std::nullopt;
-    AcGePoint3d point(values[0], values[1], values[2]);
-    if (relative) {
-        const AcGePoint3d base = last.value_or(AcGePoint3d());
-        point = AcGePoint3d(base.x + point.x, base.y + point.y, base.z + point.z);
-    }
-    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+    const bool relative = text.starts_with('@');
+    std::optional<AcGePoint3d> point = readCoordinates(relative ? text.substr(1) : text);
+    if (!point || !relative)
+        return point;
+    const AcGePoint3d base = last.value_or(AcGePoint3d());
+    point = AcGePoint3d(base.x + point->x, base.y + point->y, base.z + point->z);
+    if (!std::isfinite(point->x) || !std::isfinite(point->y) || !std::isfinite(point->z))
         return std::nullopt;
     return point;
 }

@@ -4,13 +4,13 @@
 #include "acutads.h"
 #include "cadhost/DrawingGeometry.h"
 #include "cadhost/Editor.h"
+#include "cadhost/TypedInput.h"
 #include "dbents.h"
 #include "dbsymtb.h"
 #include "dbviewport.h"
 #include "rxregsvc.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
 
 namespace cadhost {
@@ -62,10 +62,8 @@ void circleCommand()
         char answer[133] = "";
         if (acedGetString(0, "\nSpecify radius of circle: ", answer) != RTNORM)
             return;
-        char* end = nullptr;
-        const double radius = std::strtod(answer, &end);
-        if (end != answer && *end == '\0' && std::isfinite(radius) && radius > 0.0) {
-            appendToCurrentSpace(new AcDbCircle(toPoint(center), AcGeVector3d(0, 0, 1), radius));
+        if (const auto radius = readNumber(answer); radius && *radius > 0.0) {
+            appendToCurrentSpace(new AcDbCircle(toPoint(center), AcGeVector3d(0, 0, 1), *radius));
             return;
         }
         acutPrintf("\nRequires a positive number.");
