@@ -163,13 +163,17 @@ private:
     ScriptRunner& m_runner;
 };
 
-ScriptRunner::~ScriptRunner() = default;
+ScriptRunner::~ScriptRunner()
+{
+    Editor::instance().setInputWaiter({});
+    acutSetPrintSink(std::move(m_previousSink));
+}
 
 ScriptRunner::ScriptRunner(HostFrame& frame, std::istream& script)
     : m_frame(frame), m_script(script), m_foreignDialogs(std::make_unique<ForeignDialogs>(*this))
 {
     m_frame.setFileDialogs(false);
-    acutSetPrintSink([this](const std::string& text) {
+    m_previousSink = acutSetPrintSink([this](const std::string& text) {
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
         m_frame.print(text);

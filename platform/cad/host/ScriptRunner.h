@@ -24,10 +24,12 @@
 //                          prints the menu bar's pop-ups with their items, the toolbars
 //                          with their buttons, or the modules loaded
 //   !screenshot FILE       saves a picture of the host window (PNG)
-// The command line's text goes to standard output; what the shell is asked to
-// open is printed there too ("[shell] open FILE"), not opened.
+// The command line's text goes to standard output from the runner's making to
+// its end; what the shell is asked to open is printed there too ("[shell] open
+// FILE"), not opened.
 #pragma once
 
+#include "acutads.h"
 #include "afxwin.h"
 #include "cadhost/HostFrame.h"
 
@@ -76,6 +78,7 @@ private:
     win32::MessageBoxSeam::Replacement m_boxes{*this};
     win32::ShellSeam::Replacement m_shell{*this};
     std::unique_ptr<ForeignDialogs> m_foreignDialogs;
+    AcutPrintSink m_previousSink;
 };
 
 } // namespace cadhost

@@ -119,7 +119,9 @@ TEST_F(Marquell, PromptsAndMessagesStartOnALineOfTheirOwn)
 {
     const std::string prompt = "Enter or click on the position for this finish: ";
     const std::string output = run(kLoad + "SPECSURFACE\nsomewhere\n!escape\nSPECEDIT\n!escape\nAPPLOAD\nMarquell.arx\n");
-    EXPECT_TRUE(InOrder(output, {"Command: SPECSURFACE\n" + prompt + "somewhere\nInvalid point.\n" + prompt + "*Cancel*",
+    // An answer ends its line at once, before what loading the module writes elsewhere.
+    EXPECT_TRUE(InOrder(output, {"Enter name of the module to load: Marquell.arx\n",
+                                 "Command: SPECSURFACE\n" + prompt + "somewhere\nInvalid point.\n" + prompt + "*Cancel*",
                                  "Command: SPECEDIT\nSelect finishes object to edit: *Cancel*",
                                  "module to load: Marquell.arx\nMarquell.arx is already loaded.\nCommand: "}));
     EXPECT_EQ(output.find("Marquell.arx loaded."), output.rfind("Marquell.arx loaded.")) << "loaded twice\n" << output;

@@ -108,15 +108,28 @@ void Editor::showPrompt(const std::string& prompt)
     // A prompt that does not start a line of its own still follows no text.
     const bool newLine = !prompt.empty() && prompt.front() != '\n' && commandLineHasText();
     acutPrintf("%s%s", newLine ? "\n" : "", prompt.c_str());
+    m_prompt = prompt;
+    m_promptWrites = commandLineWrites();
     if (m_promptListener)
         m_promptListener(prompt);
+}
+
+void Editor::showAnswer(const std::string& text)
+{
+    // Text written after the prompt meanwhile (a message, a script's line)
+    // would stand before the answer: the prompt comes again first.
+    if (commandLineWrites() != m_promptWrites)
+        showPrompt(m_prompt);
+    acutPrintf("%s", text.c_str());
+    endCommandLineLine();
 }
 
 void Editor::echo(const Answer& answer)
 {
     if (answer.kind == Answer::Kind::kText)
-        acutPrintf("%s", answer.text.c_str());
-    endCommandLineLine();
+        showAnswer(answer.text);
+    else
+        endCommandLineLine();
 }
 
 Editor::Answer Editor::ask(const char* prompt, bool blanksEnd)
@@ -131,7 +144,7 @@ Editor::Answer Editor::ask(const char* prompt, bool blanksEnd)
         showPrompt(text);
         const Answer answer = *take(blanksEnd, true);
         if (answer.kind == Answer::Kind::kCancel) {
-            acutPrintf("*Cancel*");
+            showAnswer("*Cancel*");
             return answer;
         }
         echo(answer);
@@ -203,7 +216,7 @@ void Editor::runPending()
     while (const std::optional<Answer> answer = take(true, false)) {
         m_promptShown = false;
         if (answer->kind == Answer::Kind::kCancel) {
-            acutPrintf("*Cancel*");
+            showAnswer("*Cancel*");
             showPrompt("\nCommand: ");
             m_promptShown = true;
             continue;

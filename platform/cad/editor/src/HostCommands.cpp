@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace cadhost {
 
@@ -73,16 +75,8 @@ void circleCommand()
 void tilemodeCommand()
 {
     AcApDocument* document = acDocManager->curDocument();
-    char answer[133] = "";
-    const std::string prompt =
-        std::string("\nEnter new value for TILEMODE <") + (document->database()->tilemode() ? "1" : "0") + ">: ";
-    if (acedGetString(0, prompt.c_str(), answer) != RTNORM || answer[0] == '\0')
-        return;
-    if (std::string(answer) != "0" && std::string(answer) != "1") {
-        acutPrintf("\nRequires 0 or 1.");
-        return;
-    }
-    setTilemode(document, answer[0] == '1');
+    if (const auto on = askSwitch("TILEMODE", document->database()->tilemode()))
+        setTilemode(document, *on);
 }
 
 void spaceCommand(bool modelSpace)
@@ -131,6 +125,19 @@ void makeLayoutViewports(AcDbDatabase* database)
 }
 
 } // namespace
+
+std::optional<bool> askSwitch(const char* name, bool current)
+{
+    char answer[133] = "";
+    const std::string prompt = std::string("\nEnter new value for ") + name + " <" + (current ? "1" : "0") + ">: ";
+    if (acedGetString(0, prompt.c_str(), answer) != RTNORM || answer[0] == '\0')
+        return std::nullopt;
+    if (std::string_view(answer) != "0" && std::string_view(answer) != "1") {
+        acutPrintf("\nRequires 0 or 1.");
+        return std::nullopt;
+    }
+    return answer[0] == '1';
+}
 
 AcDbObjectIdArray layoutViewports(const AcDbDatabase* database)
 {

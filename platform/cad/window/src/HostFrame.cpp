@@ -417,10 +417,8 @@ void eraseCommand()
 void filediaCommand()
 {
     HostFrame* frame = HostFrame::instance();
-    char answer[133] = "";
-    const std::string prompt = std::string("\nEnter new value for FILEDIA <") + (frame->fileDialogs() ? "1" : "0") + ">: ";
-    if (acedGetString(0, prompt.c_str(), answer) == RTNORM && (std::string(answer) == "0" || std::string(answer) == "1"))
-        frame->setFileDialogs(answer[0] == '1');
+    if (const auto on = askSwitch("FILEDIA", frame->fileDialogs()))
+        frame->setFileDialogs(*on);
 }
 
 void aboutCommand() { acutPrintf("\ncadhost, the CAD host of the Tavrin modules."); }
