@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -124,6 +125,17 @@ void clickWithTheMouse(QWidget& control)
         QMouseEvent event(type, centre, control.mapToGlobal(centre), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&control, &event);
+    }
+}
+
+// Enter pressed in the dialog: its control with the focus answers, or the
+// dialog itself (its default button).
+void pressEnter(QWidget& dialog)
+{
+    QWidget* focused = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(focused, &event);
     }
 }
 
@@ -326,6 +338,10 @@ bool ScriptRunner::actInDialog(QWidget* dialog, const std::string& argument)
         return savePicture(dialog, rest);
     if (verb == "tabs") {
         printTabs(*dialog);
+        return true;
+    }
+    if (verb == "enter") {
+        pressEnter(*dialog);
         return true;
     }
     if (verb == "place") {

@@ -146,6 +146,18 @@ TEST(HostScript, DrawingsNamedBesideTheScriptOpenFirst)
     EXPECT_EQ(host.status(), 0) << output;
 }
 
+// APPLOAD's file dialog lists the host's modules and opens in the folder the
+// host looks for them in first, so that a module's name chosen there loads it.
+TEST(HostScript, ApploadsDialogListsTheModulesWhereTheyLie)
+{
+    const HostScript host = makeHost();
+    const std::string output = host.run("FILEDIA\n1\nAPPLOAD\n!dialog print fileTypeCombo\n!dialog print lookInCombo\n"
+                                        "!dialog set fileNameEdit cadtestapp.arx\n!dialog enter\nNEW\nPUNKT\n1,1\n");
+    expectInOrder(output, {"[dialog] fileTypeCombo: Modules (*.arx *.dbx)", "[dialog] lookInCombo: " CADTEST_APP_DIR,
+                           CADTEST_APP_DIR "/cadtestapp.arx loaded.", "[point] 1,1"});
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
+}
+
 // What the host says while it loads the modules registered for its start
 // stands in the script's output, as in the window's command line.
 TEST(HostScript, WhatTheStartSaysIsInTheOutput)

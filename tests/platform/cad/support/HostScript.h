@@ -1,6 +1,7 @@
 // cadhost run by a test: a script in script mode (or verbs), with the
-// registry, settings and named mutexes in a temporary folder of the test's
-// own and the offscreen platform; the command line's output and the status.
+// registry, settings, the toolkit's own settings (a file dialog's) and named
+// mutexes in a temporary folder of the test's own and the offscreen platform;
+// the command line's output and the status.
 #pragma once
 
 #include "TempFolder.h"
@@ -36,7 +37,8 @@ private:
     std::string runHost(const std::string& arguments) const
     {
         std::string command = "env TAVRIN_REGISTRY_DIR='" + registryFolder() + "' TAVRIN_CONFIG_DIR='"
-                            + m_folder.file("config") + "' XDG_RUNTIME_DIR='" + m_folder.path().string()
+                            + m_folder.file("config") + "' XDG_CONFIG_HOME='" + m_folder.file("home-config")
+                            + "' XDG_RUNTIME_DIR='" + m_folder.path().string()
                             + "' QT_QPA_PLATFORM=offscreen '" + m_host + "'";
         for (const std::string& folder : m_moduleFolders)
             command += " -m '" + folder + "'";
