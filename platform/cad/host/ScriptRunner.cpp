@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QWidget>
 
@@ -207,7 +209,12 @@ std::optional<std::string> ScriptRunner::nextLine()
 
 void ScriptRunner::run()
 {
+    // Between two lines the host does what its event loop does between a
+    // person's keystrokes: the events posted meanwhile, and the objects to be
+    // freed once they are over.
     while (feedOne()) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -302,6 +309,12 @@ void ScriptRunner::print(const std::string& what)
             acutPrintf("\n[toolbar] %s, %s, %s: %s", bar->windowTitle().toUtf8().constData(),
                        bar->isHidden() ? "hidden" : "shown", areaName(window->toolBarArea(bar)), buttons.c_str());
         }
+    } else if (what == "objects") {
+        const auto* history = window->findChild<QPlainTextEdit*>(QStringLiteral("commandHistory"));
+        acutPrintf("\n[objects] %d menus, %d actions, %d lines of history",
+                   static_cast<int>(window->findChildren<QMenu*>().size()),
+                   static_cast<int>(window->findChildren<QAction*>().size()),
+                   history != nullptr ? history->document()->blockCount() : 0);
     } else if (what == "modules") {
         std::string names;
         for (const std::string& name : acrxDynamicLinker->loadedModules())

@@ -20,9 +20,11 @@
 //   !dialog place          prints where the dialog stands on the screen beside the host
 //                          window ("[place] X,Y WxH over X,Y WxH"; shown beside a shown
 //                          host window only, else "(not shown)" follows)
-//   !print menus | toolbars | modules
+//   !print menus | toolbars | modules | objects
 //                          prints the menu bar's pop-ups with their items, the toolbars
-//                          with their buttons, or the modules loaded
+//                          with their buttons, the modules loaded, or how many menus and
+//                          actions the host's window holds and the lines of its command
+//                          line's history ("[objects] M menus, A actions, L lines of history")
 //   !screenshot FILE       saves a picture of the host window (PNG)
 // The command line's text goes to standard output from the runner's making to
 // its end; what the shell is asked to open is printed there too ("[shell] open

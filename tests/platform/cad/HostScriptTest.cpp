@@ -158,6 +158,16 @@ TEST(HostScript, ApploadsDialogListsTheModulesWhereTheyLie)
     EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
 }
 
+// The command line keeps its last 5,000 lines, as a terminal its scroll-back.
+TEST(HostScript, TheCommandLineKeepsItsLastLines)
+{
+    const HostScript host = makeHost();
+    std::string script;
+    for (int line = 0; line < 3000; ++line)
+        script += "ABOUT\n";
+    expectInOrder(host.run(script + "!print objects\n"), {", 5000 lines of history"});
+}
+
 // What the host says while it loads the modules registered for its start
 // stands in the script's output, as in the window's command line.
 TEST(HostScript, WhatTheStartSaysIsInTheOutput)
