@@ -7,9 +7,11 @@
 //   !menu ID, !toolbar ID  chooses the menu item or toolbar button of that command
 //   !copydata TEXT         sends the typed-command message (\e escape, \n line end)
 //   !answer BUTTON         answers the next message box (ok, cancel, yes, no)
-//   !dialog set ID TEXT | select ID INDEX | check ID 0|1 | click ID | print ID | enter | screenshot FILE
-//                          works in the dialog being shown (enter: the Enter key) (a module's dialog, or any
-//                          other modal dialog, such as a colour dialog); any other line
+//   !dialog set ID TEXT | select ID INDEX | check ID 0|1 | click ID | print ID | enter
+//          | screenshot FILE
+//                          works in the dialog being shown (a module's dialog, or any
+//                          other modal dialog, such as a colour dialog; "enter" presses
+//                          the Enter key in it); any other line
 //                          cancels it. ID is a control's identifier, or the object name
 //                          of a widget of a dialog that has no identifiers; "print" writes
 //                          the control's text, and "(disabled)" when it is
