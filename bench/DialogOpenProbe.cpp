@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 
@@ -47,7 +48,11 @@ protected:
         if (!window->isExposed())
             return true;
         const double milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - called).count();
-        std::printf(dialog ? "%.3f" : " %.3f", milliseconds);
+        // With a decimal point, as the benchmark reads it, whatever the desktop's language.
+        char number[32];
+        const char* const end =
+            std::to_chars(number, number + sizeof number, milliseconds, std::chars_format::fixed, 3).ptr;
+        std::printf(dialog ? "%.*s" : " %.*s", static_cast<int>(end - number), number);
         dialogShown_ = true;
         if (dialog && hasSphere)
             return true;

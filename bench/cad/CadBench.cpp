@@ -1,6 +1,7 @@
 // Opening and drawing DXF drawings of circles and lightweight polylines, beside
 // the third-party library ezdxf reading the same files, and cadhost's opening
-// beside dxflib's reader.
+// beside dxflib's reader; cadhost's memory while drawings come and go with
+// Marquell loaded and while its command line fills.
 //
 // OpenAndDrawBesideEzdxf/N runs open-and-draw (opening, and drawing every
 // entity as the host's view does), "cadhost open FILE close" and ezdxf each as
@@ -16,9 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +44,9 @@ public:
         if (!m_folder.empty())
             std::filesystem::remove_all(m_folder, ignored);
     }
+
+    // The folder; empty when it cannot be made.
+    const std::filesystem::path& folder() const { return m_folder; }
 
     // The drawing of that many entities in that format (".dxf" or ".dwg"); empty when it cannot be made.
     const std::string& drawing(std::size_t entities, const std::string& extension)
@@ -201,6 +207,74 @@ void CadhostOpenBesideDxflib(benchmark::State& state)
         (cadhost.peakMegabytes - cadhostEmpty.peakMegabytes) * 1024.0 * 1024.0 / static_cast<double>(entities);
 }
 BENCHMARK(CadhostOpenBesideDxflib)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// cadhost's window run by a script (offscreen), its registry, settings and
+// runtime folder in the benchmark's folder: the start of the script, then the
+// start followed by the line that many times. Reports the peak memory of the
+// longer run, and what each of the units it names adds to it.
+void measureScripts(benchmark::State& state, const std::string& name, const std::string& start,
+                    const std::string& line, std::size_t times, const char* perUnit, double units)
+{
+    const std::filesystem::path& folder = drawings().folder();
+    if (folder.empty()) {
+        state.SkipWithError("no folder for the scripts");
+        return;
+    }
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    for (const auto& [variable, value] : {std::pair{"TAVRIN_REGISTRY_DIR", folder / "registry"},
+                                          {"TAVRIN_CONFIG_DIR", folder / "config"},
+                                          {"XDG_CONFIG_HOME", folder / "config-home"},
+                                          {"XDG_RUNTIME_DIR", folder / "runtime"}})
+        ::setenv(variable, value.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::string repeated = start;
+    for (std::size_t i = 0; i < times; ++i)
+        repeated += line;
+    const std::string once = (folder / (name + "-start.scr")).string();
+    const std::string many = (folder / (name + "-" + std::to_string(times) + ".scr")).string();
+    std::ofstream(once) << start;
+    std::ofstream(many) << repeated;
+    ProcessCost shorter, longer;
+    for (auto _ : state) {
+        const ProcessCost shorterRun = measure({CAD_HOST, "--script", once});
+        const ProcessCost longerRun = measure({CAD_HOST, "--script", many});
+        if (!shorterRun.succeeded || !longerRun.succeeded) {
+            state.SkipWithError("cadhost cannot run the script");
+            return;
+        }
+        state.SetIterationTime(longerRun.seconds);
+        shorter.keepBest(shorterRun);
+        longer.keepBest(longerRun);
+    }
+    state.counters["cadhost_MB"] = longer.peakMegabytes;
+    state.counters[perUnit] = (longer.peakMegabytes - shorter.peakMegabytes) * 1024.0 / units;
+}
+
+// With Marquell loaded, the last drawing closes and a new one opens N times:
+// the peak memory, and what a cycle adds above a run without cycles. Goal: a
+// cycle adds no more than the few lines it prints to the command line, whose
+// history keeps its last 5,000 lines (a few kB per cycle until then; flat after).
+void DrawingsComeAndGoWithMarquell(benchmark::State& state)
+{
+    const auto cycles = static_cast<std::size_t>(state.range(0));
+    measureScripts(state, "cycles", "APPLOAD\nMarquell.arx\nNEW\n", "CLOSE\nNEW\n", cycles, "KB_per_cycle",
+                   static_cast<double>(cycles));
+}
+BENCHMARK(DrawingsComeAndGoWithMarquell)->Arg(600)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// N lines printed on the command line beyond the 5,000 lines its history
+// keeps: what each line adds to the peak memory above a run that fills the
+// history to its bound. Goal: nothing (flat).
+void CommandLineBeyondItsHistory(benchmark::State& state)
+{
+    const auto lines = static_cast<std::size_t>(state.range(0));
+    std::string fill;
+    for (int line = 0; line < 2500; ++line)
+        fill += "ABOUT\n"; // two lines each: the command and its message
+    measureScripts(state, "lines", fill, "ABOUT\n", lines / 2, "KB_per_line", static_cast<double>(lines));
+}
+BENCHMARK(CommandLineBeyondItsHistory)->Arg(20'000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void open(benchmark::State& state, const char* extension)
 {

@@ -2,6 +2,7 @@
 
 #include "acutads.h"
 #include "cadhost/Editor.h"
+#include "cadhost/TypedInput.h"
 #include "rxregsvc.h"
 #include "win32/TabControl.h"
 
@@ -11,12 +12,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QWidget>
 
@@ -126,6 +130,17 @@ void clickWithTheMouse(QWidget& control)
     }
 }
 
+// Enter pressed in the dialog: its control with the focus answers, or the
+// dialog itself (its default button).
+void pressEnter(QWidget& dialog)
+{
+    QWidget* focused = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(focused, &event);
+    }
+}
+
 const char* areaName(Qt::ToolBarArea area)
 {
     switch (area) {
@@ -162,13 +177,17 @@ private:
     ScriptRunner& m_runner;
 };
 
-ScriptRunner::~ScriptRunner() = default;
+ScriptRunner::~ScriptRunner()
+{
+    Editor::instance().setInputWaiter({});
+    acutSetPrintSink(std::move(m_previousSink));
+}
 
 ScriptRunner::ScriptRunner(HostFrame& frame, std::istream& script)
     : m_frame(frame), m_script(script), m_foreignDialogs(std::make_unique<ForeignDialogs>(*this))
 {
     m_frame.setFileDialogs(false);
-    acutSetPrintSink([this](const std::string& text) {
+    m_previousSink = acutSetPrintSink([this](const std::string& text) {
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
         m_frame.print(text);
@@ -190,7 +209,12 @@ std::optional<std::string> ScriptRunner::nextLine()
 
 void ScriptRunner::run()
 {
+    // Between two lines the host does what its event loop does between a
+    // person's keystrokes: the events posted meanwhile, and the objects to be
+    // freed once they are over.
     while (feedOne()) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -217,10 +241,8 @@ void ScriptRunner::act(const std::string& directive, const std::string& argument
     Editor& editor = Editor::instance();
     auto* window = qobject_cast<QMainWindow*>(m_frame.m_hWnd);
     if (directive == "click") {
-        double x = 0;
-        double y = 0;
-        if (std::sscanf(argument.c_str(), "%lf,%lf", &x, &y) == 2)
-            m_frame.clickAt(AcGePoint3d(x, y, 0), editor.pickAperture());
+        if (const auto point = readCoordinates(argument))
+            m_frame.clickAt(AcGePoint3d(point->x, point->y, 0), editor.pickAperture());
         else
             fail("a click needs x,y: " + argument);
     } else if (directive == "escape") {
@@ -287,6 +309,12 @@ void ScriptRunner::print(const std::string& what)
             acutPrintf("\n[toolbar] %s, %s, %s: %s", bar->windowTitle().toUtf8().constData(),
                        bar->isHidden() ? "hidden" : "shown", areaName(window->toolBarArea(bar)), buttons.c_str());
         }
+    } else if (what == "objects") {
+        const auto* history = window->findChild<QPlainTextEdit*>(QStringLiteral("commandHistory"));
+        acutPrintf("\n[objects] %d menus, %d actions, %d lines of history",
+                   static_cast<int>(window->findChildren<QMenu*>().size()),
+                   static_cast<int>(window->findChildren<QAction*>().size()),
+                   history != nullptr ? history->document()->blockCount() : 0);
     } else if (what == "modules") {
         std::string names;
         for (const std::string& name : acrxDynamicLinker->loadedModules())
@@ -323,6 +351,10 @@ bool ScriptRunner::actInDialog(QWidget* dialog, const std::string& argument)
         return savePicture(dialog, rest);
     if (verb == "tabs") {
         printTabs(*dialog);
+        return true;
+    }
+    if (verb == "enter") {
+        pressEnter(*dialog);
         return true;
     }
     if (verb == "place") {

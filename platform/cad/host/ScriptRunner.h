@@ -7,9 +7,11 @@
 //   !menu ID, !toolbar ID  chooses the menu item or toolbar button of that command
 //   !copydata TEXT         sends the typed-command message (\e escape, \n line end)
 //   !answer BUTTON         answers the next message box (ok, cancel, yes, no)
-//   !dialog set ID TEXT | select ID INDEX | check ID 0|1 | click ID | print ID | screenshot FILE
+//   !dialog set ID TEXT | select ID INDEX | check ID 0|1 | click ID | print ID | enter
+//          | screenshot FILE
 //                          works in the dialog being shown (a module's dialog, or any
-//                          other modal dialog, such as a colour dialog); any other line
+//                          other modal dialog, such as a colour dialog; "enter" presses
+//                          the Enter key in it); any other line
 //                          cancels it. ID is a control's identifier, or the object name
 //                          of a widget of a dialog that has no identifiers; "print" writes
 //                          the control's text, and "(disabled)" when it is
@@ -20,14 +22,18 @@
 //   !dialog place          prints where the dialog stands on the screen beside the host
 //                          window ("[place] X,Y WxH over X,Y WxH"; shown beside a shown
 //                          host window only, else "(not shown)" follows)
-//   !print menus | toolbars | modules
+//   !print menus | toolbars | modules | objects
 //                          prints the menu bar's pop-ups with their items, the toolbars
-//                          with their buttons, or the modules loaded
+//                          with their buttons, the modules loaded, or how many menus and
+//                          actions the host's window holds and the lines of its command
+//                          line's history ("[objects] M menus, A actions, L lines of history")
 //   !screenshot FILE       saves a picture of the host window (PNG)
-// The command line's text goes to standard output; what the shell is asked to
-// open is printed there too ("[shell] open FILE"), not opened.
+// The command line's text goes to standard output from the runner's making to
+// its end; what the shell is asked to open is printed there too ("[shell] open
+// FILE"), not opened.
 #pragma once
 
+#include "acutads.h"
 #include "afxwin.h"
 #include "cadhost/HostFrame.h"
 
@@ -76,6 +82,7 @@ private:
     win32::MessageBoxSeam::Replacement m_boxes{*this};
     win32::ShellSeam::Replacement m_shell{*this};
     std::unique_ptr<ForeignDialogs> m_foreignDialogs;
+    AcutPrintSink m_previousSink;
 };
 
 } // namespace cadhost

@@ -1,6 +1,7 @@
 // cadhost: the CAD host program.
 //   cadhost [-m FOLDER]... [--window] [FILE]...    the host's window, with the drawings
-//   cadhost [-m FOLDER]... --script FILE|- [--show]  runs the script (standard input
+//   cadhost [-m FOLDER]... --script FILE|- [--show] [DRAWING]...
+//                   opens the drawings, then runs the script (standard input
 //                   for -) through the window, shown or not (ScriptRunner.h)
 //   cadhost [-m FOLDER]... verb...                  runs the verbs below in order:
 //   -m FOLDER       also look for modules in FOLDER (before the host's own folder)
@@ -36,6 +37,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -232,44 +234,57 @@ private:
     std::unique_ptr<AcDbDatabase> m_drawing;
 };
 
+// Opens the drawings as a person does on the command line, with the file
+// dialogs off meanwhile.
+void openDrawings(cadhost::HostFrame& frame, const std::vector<std::string>& files)
+{
+    const std::string dialogs = frame.fileDialogs() ? "1" : "0";
+    for (const std::string& file : files)
+        frame.typeCommandText("\x1b\x1b_FILEDIA 0\n_OPEN\n" + file + "\n_FILEDIA " + dialogs + "\n");
+}
+
 // The host as people use it: the window, fed by a person or by a script.
 int runApplication(int argc, char** argv, const std::vector<std::string>& files, const std::string& script, bool show)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cadhost"));
+    std::ifstream scriptFile;
+    if (!script.empty() && script != "-") {
+        scriptFile.open(script);
+        if (!scriptFile) {
+            std::fprintf(stderr, "cadhost: cannot read the script %s\n", script.c_str());
+            return 1;
+        }
+    }
     int status = 0;
     {
         cadhost::HostFrame frame;
         frame.CreateHostWindow();
+        // A script sees the host's whole command line, from what loading the
+        // modules says to what closing the drawings does.
+        std::optional<cadhost::ScriptRunner> runner;
+        if (!script.empty())
+            runner.emplace(frame, script == "-" ? std::cin : scriptFile);
         cadhost::loadStartupApplications();
-        if (script.empty()) {
-            for (const std::string& file : files)
-                frame.typeCommandText("\x1b\x1b_FILEDIA 0\n_OPEN\n" + file + "\n_FILEDIA 1\n");
+        openDrawings(frame, files);
+        if (!runner) {
             if (acDocManager->documentCount() == 0)
                 frame.typeCommandText("_NEW\n");
             frame.ShowWindow(SW_SHOW);
             status = application.exec();
         } else {
-            std::ifstream file;
-            if (script != "-") {
-                file.open(script);
-                if (!file) {
-                    std::fprintf(stderr, "cadhost: cannot read the script %s\n", script.c_str());
-                    return 1;
-                }
-            }
-            cadhost::ScriptRunner runner(frame, script == "-" ? std::cin : file);
             // Shown on a real display only when asked; on the offscreen
             // platform shown all the same, so that windows are as a person's are.
             if (show || QGuiApplication::platformName() == QLatin1String("offscreen"))
                 frame.ShowWindow(SW_SHOW);
-            runner.run();
-            std::fputs("\n", stdout);
+            runner->run();
         }
         // Drawings go before the modules whose objects they hold.
         while (AcApDocument* document = acDocManager->curDocument())
             acDocManager->closeDocument(document);
         acrxDynamicLinker->unloadAll();
+        if (runner)
+            std::fputs("\n", stdout);
     }
     return status;
 }
@@ -306,6 +321,9 @@ int main(int argc, char** argv)
             verbs.push_back(argument);
         }
     }
+    // Beside a script, the arguments are drawings to open first, as in the window.
+    if (!script.empty())
+        files.insert(files.end(), verbs.begin(), verbs.end());
     if (!script.empty() || window)
         return runApplication(argc, argv, files, script, show);
 

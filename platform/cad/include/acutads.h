@@ -3,6 +3,7 @@
 
 #include "adesk.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -21,8 +22,12 @@ namespace cadhost {
 // The host's side of the command line. True while the line being written
 // holds text (the last text printed did not end with a line feed).
 CADHOST_API bool commandLineHasText();
-// The person ended the line (an answer given with Enter or a click): the next
-// text printed starts on a new line unless it begins with a line feed itself.
+// The person ended the line (an answer given with Enter or a click): its line
+// feed is written at once, and the next text starts on the new line (a line
+// feed it begins with is that one).
 CADHOST_API void endCommandLineLine();
+// How many texts the command line has been given; while it stands still, what
+// was written last is still the last thing shown.
+CADHOST_API std::uint64_t commandLineWrites();
 
 } // namespace cadhost

@@ -1,4 +1,6 @@
-// printf-style formatting into a string, for the host's messages.
+// printf-style formatting into a string, for the host's messages. Numbers are
+// written in the host's own syntax (a decimal point) whatever locale the
+// process took from its environment.
 #pragma once
 
 #include <cstdarg>

@@ -7,6 +7,7 @@
 #include "Formatting.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -22,13 +23,25 @@ AcutPrintSink& printSink()
 // Where the command line's writing stands.
 struct CommandLine {
     bool lineHasText = false; // the last text did not end with a line feed
-    bool lineEnded = false;   // the person ended the line; the next text starts a new one
+    bool lineEnded = false;   // the person ended the line, and its line feed is written
+    std::uint64_t writes = 0;
 };
 
 CommandLine& commandLine()
 {
     static CommandLine line;
     return line;
+}
+
+void write(const std::string& text)
+{
+    ++commandLine().writes;
+    if (printSink()) {
+        printSink()(text);
+        return;
+    }
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
 }
 
 AcRxAbortHandler& abortHandler()
@@ -48,15 +61,13 @@ int acutPrintf(const char* format, ...)
     if (text.empty())
         return 0;
     CommandLine& line = commandLine();
-    if (std::exchange(line.lineEnded, false) && text.front() != '\n')
-        text.insert(0, 1, '\n');
+    // A line the person ended has its line feed already.
+    if (std::exchange(line.lineEnded, false) && text.front() == '\n')
+        text.erase(0, 1);
+    if (text.empty())
+        return 0;
     line.lineHasText = text.back() != '\n';
-    if (printSink())
-        printSink()(text);
-    else {
-        std::fputs(text.c_str(), stdout);
-        std::fflush(stdout);
-    }
+    write(text);
     return static_cast<int>(text.size());
 }
 
@@ -69,7 +80,16 @@ AcutPrintSink acutSetPrintSink(AcutPrintSink sink)
 
 bool cadhost::commandLineHasText() { return commandLine().lineHasText; }
 
-void cadhost::endCommandLineLine() { commandLine().lineEnded = true; }
+void cadhost::endCommandLineLine()
+{
+    CommandLine& line = commandLine();
+    if (std::exchange(line.lineEnded, true))
+        return;
+    line.lineHasText = false;
+    write("\n");
+}
+
+std::uint64_t cadhost::commandLineWrites() { return commandLine().writes; }
 
 void acrx_abort(const char* format, ...)
 {

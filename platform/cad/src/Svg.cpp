@@ -4,8 +4,8 @@
 #include "FileAccess.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numbers>
 
@@ -35,11 +35,11 @@ std::string escaped(const std::string& text)
     return out;
 }
 
+// Six significant digits with a decimal point, as the picture's syntax has them.
 std::string number(double value)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6g", value);
-    return buffer;
+    return {buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6).ptr};
 }
 
 // The drawing's extents in its x and y, and the mapping to picture coordinates.

@@ -223,11 +223,25 @@ BOOL CFrameWnd::SetMenu(CMenu* menu)
 
 namespace {
 
+// Takes the actions out of a menu or the menu bar, and frees the pop-ups made
+// for them once the event that may be showing or choosing one is over.
+void clearMenus(QWidget* menus)
+{
+    const QList<QAction*> actions = menus->actions();
+    for (QAction* action : actions) {
+        menus->removeAction(action);
+        if (QMenu* popup = action->menu())
+            popup->deleteLater();
+        else if (action->parent() == menus)
+            delete action;
+    }
+}
+
 // Fills the Qt menu from the menu's items; their states are read anew each
 // time a pop-up opens, so check marks and enabling show at once.
 void fillMenu(QMenu* shown, HMENU menu, CFrameWnd* frame)
 {
-    shown->clear();
+    clearMenus(shown);
     const int count = GetMenuItemCount(menu);
     for (int position = 0; position < count; ++position) {
         const UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
@@ -267,7 +281,7 @@ void CFrameWnd::DrawMenuBar()
     if (window == nullptr)
         return;
     QMenuBar* bar = window->menuBar();
-    bar->clear();
+    clearMenus(bar);
     const HMENU menu = m_menu != nullptr ? m_menu->GetSafeHmenu() : nullptr;
     const int count = GetMenuItemCount(menu);
     for (int position = 0; position < count; ++position) {

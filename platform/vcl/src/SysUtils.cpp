@@ -1,6 +1,7 @@
 #include "vcl/SysUtils.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -62,11 +63,14 @@ std::string formatInteger(std::int64_t value, const Specifier& spec)
     }
 }
 
-std::string formatFixed(double value, int decimals)
+// Numbers are written with a decimal point, whatever locale the process took
+// from its environment.
+std::string toChars(double value, std::chars_format form, int precision)
 {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+    std::string text(static_cast<std::size_t>(std::numeric_limits<double>::max_exponent10 + 16 + precision), '\0');
+    text.resize(static_cast<std::size_t>(
+        std::to_chars(text.data(), text.data() + text.size(), value, form, precision).ptr - text.data()));
+    return text;
 }
 
 std::string applyWidth(std::string text, const Specifier& spec)
@@ -95,7 +99,7 @@ std::string formatOne(std::string_view format, const Specifier& spec, const vcl:
     case 'g':
         if (const auto* real = std::get_if<double>(&arg)) {
             if (spec.type == 'f')
-                return formatFixed(*real, spec.precision >= 0 ? spec.precision : 2);
+                return toChars(*real, std::chars_format::fixed, spec.precision >= 0 ? spec.precision : 2);
             return FloatToStrGeneral(*real, spec.precision > 0 ? spec.precision : 15);
         }
         break;
@@ -156,9 +160,7 @@ std::string FloatToStrGeneral(double value, int precision)
         return "0";
 
     // Significant digits and decimal exponent of the value rounded to precision digits.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, value);
-    std::string text(buffer);
+    const std::string text = toChars(value, std::chars_format::scientific, precision - 1);
     const std::size_t ePos = text.find('e');
     const int exponent = std::atoi(text.c_str() + ePos + 1);
     const bool negative = text[0] == '-';

@@ -65,6 +65,22 @@ TEST_F(Marquell, TheMenuGoesWithTheLastDrawingAndComesBackOnce)
     EXPECT_EQ(output.find("[menu] 9"), std::string::npos) << output;
 }
 
+// The pop-up goes and comes back with the drawings a few hundred times: the
+// host's window keeps as many menus and actions as after the first time.
+TEST_F(Marquell, TheMenusStayAsManyAsDrawingsComeAndGo)
+{
+    std::string cycles;
+    for (int cycle = 0; cycle < 300; ++cycle)
+        cycles += "CLOSE\nNEW\n";
+    const std::string output = run(kLoad + "CLOSE\nNEW\n!print objects\n" + cycles + "!print objects\n");
+    const auto menusAndActions = [&output](std::size_t at) {
+        return at == std::string::npos ? std::string() : output.substr(at, output.find(" actions", at) - at);
+    };
+    const std::string first = menusAndActions(output.find("[objects] "));
+    EXPECT_FALSE(first.empty()) << output;
+    EXPECT_EQ(menusAndActions(output.rfind("[objects] ")), first);
+}
+
 TEST_F(Marquell, TheHelpPageIsTheColourAssistantsGuide)
 {
     std::string output = run(kLoad + "SPECHELP\n!toolbar 32793\n!menu 32793\n");
@@ -119,7 +135,9 @@ TEST_F(Marquell, PromptsAndMessagesStartOnALineOfTheirOwn)
 {
     const std::string prompt = "Enter or click on the position for this finish: ";
     const std::string output = run(kLoad + "SPECSURFACE\nsomewhere\n!escape\nSPECEDIT\n!escape\nAPPLOAD\nMarquell.arx\n");
-    EXPECT_TRUE(InOrder(output, {"Command: SPECSURFACE\n" + prompt + "somewhere\nInvalid point.\n" + prompt + "*Cancel*",
+    // An answer ends its line at once, before what loading the module writes elsewhere.
+    EXPECT_TRUE(InOrder(output, {"Enter name of the module to load: Marquell.arx\n",
+                                 "Command: SPECSURFACE\n" + prompt + "somewhere\nInvalid point.\n" + prompt + "*Cancel*",
                                  "Command: SPECEDIT\nSelect finishes object to edit: *Cancel*",
                                  "module to load: Marquell.arx\nMarquell.arx is already loaded.\nCommand: "}));
     EXPECT_EQ(output.find("Marquell.arx loaded."), output.rfind("Marquell.arx loaded.")) << "loaded twice\n" << output;

@@ -246,6 +246,7 @@ TEST(SvgPicture, ShowsEveryPrimitive)
     EXPECT_NE(std::string::npos, svg.find("<polyline"));
     EXPECT_NE(std::string::npos, svg.find("<path d=\"M"));
     EXPECT_NE(std::string::npos, svg.find("<circle"));
+    EXPECT_NE(std::string::npos, svg.find(" r=\"0.5\"")) << "a decimal point, in every locale";
     EXPECT_NE(std::string::npos, svg.find("stroke=\"#00A000\""));
     EXPECT_NE(std::string::npos, svg.find(">Pt&lt;1&gt;&amp;</text>"));
     EXPECT_NE(std::string::npos, svg.find("</svg>"));

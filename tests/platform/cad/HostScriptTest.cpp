@@ -3,6 +3,10 @@
 // the typed-command message, document messages, dialogs answered by the
 // script, the current space, demand loading, and drawings that are never lost.
 #include "HostScript.h"
+#include "ScopedEnvironment.h"
+
+#include "acrxapp.h"
+#include "win32/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +72,22 @@ const Expected scripts[] = {
     {"AModuleLoadedAlreadyIsOnlySaidToBe",
      "APPLOAD\ncadtestapp.arx\n",
      {"Enter name of the module to load: cadtestapp.arx\ncadtestapp.arx is already loaded.\nCommand: "}},
+    // Numbers take a decimal point in every language; a comma separates coordinates.
+    {"NumbersInTheHostsOwnSyntax",
+     "PUNKT\n10.5,-20.25\nPUNKT\n+1,.5,3\nPUNKT\n1,5,2,5\n!escape\nCIRCLE\n0,0\n1,5\n+0.5\nPICKENTITY\n0.5,0\n",
+     {"[point] 10.5,-20.25", "[point] 1,0.5", "Point: 1,5,2,5\nInvalid point.",
+      "radius of circle: 1,5\nRequires a positive number.", "[picked] AcDbCircle"}},
+    // What a script's line prints after a prompt stands on its own line, and
+    // the prompt comes again before its answer.
+    {"EveryLineOfTheOutputStandsAlone",
+     "!dialog click 1\nPUNKT\n!print modules\n1,2\n!escape\nPUNKT\n!print modules\n!escape\n",
+     {"[script] no dialog is shown for: click 1\nCommand: PUNKT\nPoint: \n[modules] ", "cadtestapp.arx\nPoint: 1,2\n",
+      "cadtestapp.arx\nPoint: *Cancel*\n"}},
+    {"SwitchesTakeOnly0Or1",
+     "FILEDIA\nabc\nFILEDIA\nnan\nFILEDIA\n-1\nTILEMODE\n2\nFILEDIA\n1\nFILEDIA\n0\nFILEDIA\n\n",
+     {"FILEDIA <0>: abc\nRequires 0 or 1.", "FILEDIA <0>: nan\nRequires 0 or 1.", "FILEDIA <0>: -1\nRequires 0 or 1.",
+      "TILEMODE <1>: 2\nRequires 0 or 1.", "FILEDIA <0>: 1\nCommand: FILEDIA\nEnter new value for FILEDIA <1>: 0\n",
+      "FILEDIA <0>: \nCommand: "}},
     {"ARadiusThatIsNoFiniteNumberIsAskedAgain",
      "CIRCLE\n5,5\ninf\n1e400\nnan\n2\nPICKENTITY\n7,5\n",
      {"radius of circle: inf\nRequires a positive number.", "radius of circle: 1e400\nRequires a positive number.",
@@ -110,6 +130,58 @@ TEST(HostScript, ADrawingOpenAlreadyIsShownNotOpenedAgain)
     expectInOrder(output, {"&1 saved.dxf (checked) | ", "&2 Drawing2", "[picked] AcDbCircle"});
     EXPECT_EQ(output.find("&3 "), std::string::npos) << output;
     EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
+}
+
+// Drawings named beside the script are opened first, as the window opens
+// the drawings it is given, with the same prompts.
+TEST(HostScript, DrawingsNamedBesideTheScriptOpenFirst)
+{
+    const HostScript host = makeHost();
+    const std::string drawing = host.folder().file("circle.dxf");
+    host.run(kLoad + "CIRCLE 2,2 1\nSAVEAS\n" + drawing + "\n");
+    const std::string script = host.folder().write("pick.scr", "APPLOAD\ncadtestapp.arx\nPICKENTITY\n3,2\n").string();
+    const std::string output = host.runVerbs("--script '" + script + "' '" + drawing + "'");
+    expectInOrder(output, {"Command: _OPEN\n", ("Enter name of drawing to open: " + drawing + "\n").c_str(),
+                           "[picked] AcDbCircle"});
+    EXPECT_EQ(host.status(), 0) << output;
+}
+
+// APPLOAD's file dialog lists the host's modules and opens in the folder the
+// host looks for them in first, so that a module's name chosen there loads it.
+TEST(HostScript, ApploadsDialogListsTheModulesWhereTheyLie)
+{
+    const HostScript host = makeHost();
+    const std::string output = host.run("FILEDIA\n1\nAPPLOAD\n!dialog print fileTypeCombo\n!dialog print lookInCombo\n"
+                                        "!dialog set fileNameEdit cadtestapp.arx\n!dialog enter\nNEW\nPUNKT\n1,1\n");
+    expectInOrder(output, {"[dialog] fileTypeCombo: Modules (*.arx *.dbx)", "[dialog] lookInCombo: " CADTEST_APP_DIR,
+                           CADTEST_APP_DIR "/cadtestapp.arx loaded.", "[point] 1,1"});
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
+}
+
+// The command line keeps its last 5,000 lines, as a terminal its scroll-back.
+TEST(HostScript, TheCommandLineKeepsItsLastLines)
+{
+    const HostScript host = makeHost();
+    std::string script;
+    for (int line = 0; line < 3000; ++line)
+        script += "ABOUT\n";
+    expectInOrder(host.run(script + "!print objects\n"), {", 5000 lines of history"});
+}
+
+// What the host says while it loads the modules registered for its start
+// stands in the script's output, as in the window's command line.
+TEST(HostScript, WhatTheStartSaysIsInTheOutput)
+{
+    const HostScript host = makeHost();
+    {
+        const ScopedEnvironment registry("TAVRIN_REGISTRY_DIR", host.registryFolder().c_str());
+        ASSERT_TRUE(acrxRegisterApp(AcadApp::kOnAutoCADStartup, "Gone", "Software\\", 2));
+        TRegistry entries(KEY_WRITE);
+        entries.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(entries.OpenKey("Software\\Gone\\Loader", true));
+        entries.WriteString("MODULE", "gone.arx");
+    }
+    expectInOrder(host.run("NEW\n"), {"Unable to find gone.arx.", "Command: NEW"});
 }
 
 TEST(HostScript, ACommandOfARegisteredModuleLoadsIt)

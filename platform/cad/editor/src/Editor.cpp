@@ -5,12 +5,12 @@
 #include "dbsymtb.h"
 
 #include "cadhost/DrawingGeometry.h"
+#include "cadhost/TypedInput.h"
 
 #include "afxwin.h"
 
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -28,33 +28,16 @@ std::string upper(std::string text)
 }
 
 // "x,y" or "x,y,z"; with a leading "@", relative to the last point. Only
-// finite coordinates make a point (not nan, inf, or a number beyond the range
-// of doubles, typed or reached from the last point).
-std::optional<AcGePoint3d> parsePoint(const std::string& text, const std::optional<AcGePoint3d>& last)
+// finite coordinates make a point, also once reached from the last point.
+std::optional<AcGePoint3d> parsePoint(std::string_view text, const std::optional<AcGePoint3d>& last)
 {
-    const bool relative = !text.empty() && text[0] == '@';
-    const char* cursor = text.c_str() + (relative ? 1 : 0);
-    double values[3] = {0.0, 0.0, 0.0};
-    int count = 0;
-    while (count < 3) {
-        char* end = nullptr;
-        values[count] = std::strtod(cursor, &end);
-        if (end == cursor)
-            return std::nullopt;
-        ++count;
-        cursor = end;
-        if (*cursor != ',')
-            break;
-        ++cursor;
-    }
-    if (*cursor != '\0' || count < 2)
-        return std::nullopt;
-    AcGePoint3d point(values[0], values[1], values[2]);
-    if (relative) {
-        const AcGePoint3d base = last.value_or(AcGePoint3d());
-        point = AcGePoint3d(base.x + point.x, base.y + point.y, base.z + point.z);
-    }
-    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+    const bool relative = text.starts_with('@');
+    std::optional<AcGePoint3d> point = readCoordinates(relative ? text.substr(1) : text);
+    if (!point || !relative)
+        return point;
+    const AcGePoint3d base = last.value_or(AcGePoint3d());
+    point = AcGePoint3d(base.x + point->x, base.y + point->y, base.z + point->z);
+    if (!std::isfinite(point->x) || !std::isfinite(point->y) || !std::isfinite(point->z))
         return std::nullopt;
     return point;
 }
@@ -125,15 +108,28 @@ void Editor::showPrompt(const std::string& prompt)
     // A prompt that does not start a line of its own still follows no text.
     const bool newLine = !prompt.empty() && prompt.front() != '\n' && commandLineHasText();
     acutPrintf("%s%s", newLine ? "\n" : "", prompt.c_str());
+    m_prompt = prompt;
+    m_promptWrites = commandLineWrites();
     if (m_promptListener)
         m_promptListener(prompt);
+}
+
+void Editor::showAnswer(const std::string& text)
+{
+    // Text written after the prompt meanwhile (a message, a script's line)
+    // would stand before the answer: the prompt comes again first.
+    if (commandLineWrites() != m_promptWrites)
+        showPrompt(m_prompt);
+    acutPrintf("%s", text.c_str());
+    endCommandLineLine();
 }
 
 void Editor::echo(const Answer& answer)
 {
     if (answer.kind == Answer::Kind::kText)
-        acutPrintf("%s", answer.text.c_str());
-    endCommandLineLine();
+        showAnswer(answer.text);
+    else
+        endCommandLineLine();
 }
 
 Editor::Answer Editor::ask(const char* prompt, bool blanksEnd)
@@ -148,7 +144,7 @@ Editor::Answer Editor::ask(const char* prompt, bool blanksEnd)
         showPrompt(text);
         const Answer answer = *take(blanksEnd, true);
         if (answer.kind == Answer::Kind::kCancel) {
-            acutPrintf("*Cancel*");
+            showAnswer("*Cancel*");
             return answer;
         }
         echo(answer);
@@ -220,7 +216,7 @@ void Editor::runPending()
     while (const std::optional<Answer> answer = take(true, false)) {
         m_promptShown = false;
         if (answer->kind == Answer::Kind::kCancel) {
-            acutPrintf("*Cancel*");
+            showAnswer("*Cancel*");
             showPrompt("\nCommand: ");
             m_promptShown = true;
             continue;

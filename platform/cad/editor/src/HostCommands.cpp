@@ -4,14 +4,16 @@
 #include "acutads.h"
 #include "cadhost/DrawingGeometry.h"
 #include "cadhost/Editor.h"
+#include "cadhost/TypedInput.h"
 #include "dbents.h"
 #include "dbsymtb.h"
 #include "dbviewport.h"
 #include "rxregsvc.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace cadhost {
 
@@ -62,10 +64,8 @@ void circleCommand()
         char answer[133] = "";
         if (acedGetString(0, "\nSpecify radius of circle: ", answer) != RTNORM)
             return;
-        char* end = nullptr;
-        const double radius = std::strtod(answer, &end);
-        if (end != answer && *end == '\0' && std::isfinite(radius) && radius > 0.0) {
-            appendToCurrentSpace(new AcDbCircle(toPoint(center), AcGeVector3d(0, 0, 1), radius));
+        if (const auto radius = readNumber(answer); radius && *radius > 0.0) {
+            appendToCurrentSpace(new AcDbCircle(toPoint(center), AcGeVector3d(0, 0, 1), *radius));
             return;
         }
         acutPrintf("\nRequires a positive number.");
@@ -75,16 +75,8 @@ void circleCommand()
 void tilemodeCommand()
 {
     AcApDocument* document = acDocManager->curDocument();
-    char answer[133] = "";
-    const std::string prompt =
-        std::string("\nEnter new value for TILEMODE <") + (document->database()->tilemode() ? "1" : "0") + ">: ";
-    if (acedGetString(0, prompt.c_str(), answer) != RTNORM || answer[0] == '\0')
-        return;
-    if (std::string(answer) != "0" && std::string(answer) != "1") {
-        acutPrintf("\nRequires 0 or 1.");
-        return;
-    }
-    setTilemode(document, answer[0] == '1');
+    if (const auto on = askSwitch("TILEMODE", document->database()->tilemode()))
+        setTilemode(document, *on);
 }
 
 void spaceCommand(bool modelSpace)
@@ -133,6 +125,19 @@ void makeLayoutViewports(AcDbDatabase* database)
 }
 
 } // namespace
+
+std::optional<bool> askSwitch(const char* name, bool current)
+{
+    char answer[133] = "";
+    const std::string prompt = std::string("\nEnter new value for ") + name + " <" + (current ? "1" : "0") + ">: ";
+    if (acedGetString(0, prompt.c_str(), answer) != RTNORM || answer[0] == '\0')
+        return std::nullopt;
+    if (std::string_view(answer) != "0" && std::string_view(answer) != "1") {
+        acutPrintf("\nRequires 0 or 1.");
+        return std::nullopt;
+    }
+    return answer[0] == '1';
+}
 
 AcDbObjectIdArray layoutViewports(const AcDbDatabase* database)
 {

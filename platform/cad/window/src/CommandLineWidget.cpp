@@ -10,6 +10,15 @@
 
 namespace cadhost {
 
+namespace {
+
+// As a terminal keeps its scroll-back and a shell its history: the last lines
+// shown, and the last lines typed for Up and Down.
+constexpr int kShownLines = 5000;
+constexpr std::size_t kTypedLines = 500;
+
+} // namespace
+
 CommandLineWidget::CommandLineWidget(TypeHandler onType, QWidget* parent)
     : QWidget(parent), m_onType(std::move(onType)), m_history(new QPlainTextEdit(this)), m_input(new QLineEdit(this))
 {
@@ -20,7 +29,7 @@ CommandLineWidget::CommandLineWidget(TypeHandler onType, QWidget* parent)
     m_history->setFont(fixed);
     m_input->setFont(fixed);
     m_history->setReadOnly(true);
-    m_history->setMaximumBlockCount(5000);
+    m_history->setMaximumBlockCount(kShownLines);
     m_history->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -33,6 +42,8 @@ CommandLineWidget::CommandLineWidget(TypeHandler onType, QWidget* parent)
         m_input->clear();
         if (!text.isEmpty() && (m_typed.empty() || m_typed.back() != text))
             m_typed.push_back(text);
+        if (m_typed.size() > kTypedLines)
+            m_typed.pop_front();
         m_recall = m_typed.size();
         m_onType(text.toStdString() + "\n");
     });

@@ -1,13 +1,13 @@
 // The command line: the history of what the host printed and the user
-// typed, and the line the user types into (Enter ends an answer, Escape
-// cancels, Up and Down walk through what was typed before).
+// typed (its last 5,000 lines), and the line the user types into (Enter ends
+// an answer, Escape cancels, Up and Down walk through the last 500 lines typed).
 #pragma once
 
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -31,7 +31,7 @@ private:
     TypeHandler m_onType;
     QPlainTextEdit* m_history;
     QLineEdit* m_input;
-    std::vector<QString> m_typed;
+    std::deque<QString> m_typed;
     std::size_t m_recall = 0;
 };
 

@@ -274,13 +274,29 @@ private:
 
 namespace {
 
-std::string askFileName(const char* prompt, bool forSaving)
+// What a file dialog lists, and where it opens (the current folder when none).
+struct FileChoice {
+    QString filter;
+    QString folder;
+};
+
+FileChoice drawingFiles() { return {QStringLiteral("Drawings (*.dwg *.dxf);;All files (*)"), QString()}; }
+
+// The host's modules, in the folder it looks for them first.
+FileChoice moduleFiles()
+{
+    const std::vector<std::string>& folders = acrxDynamicLinker->searchPath();
+    return {QStringLiteral("Modules (*.arx *.dbx);;All files (*)"),
+            folders.empty() ? QString() : QString::fromStdString(folders.front())};
+}
+
+std::string askFileName(const char* prompt, bool forSaving, const FileChoice& choice = drawingFiles())
 {
     HostFrame* frame = HostFrame::instance();
     if (frame != nullptr && frame->fileDialogs()) {
-        const QString filter = QStringLiteral("Drawings (*.dwg *.dxf);;All files (*)");
-        const QString chosen = forSaving ? QFileDialog::getSaveFileName(frame->m_hWnd, QString(), QString(), filter)
-                                         : QFileDialog::getOpenFileName(frame->m_hWnd, QString(), QString(), filter);
+        const QString chosen =
+            forSaving ? QFileDialog::getSaveFileName(frame->m_hWnd, QString(), choice.folder, choice.filter)
+                      : QFileDialog::getOpenFileName(frame->m_hWnd, QString(), choice.folder, choice.filter);
         return chosen.toStdString();
     }
     char name[1024] = "";
@@ -375,7 +391,7 @@ void quitCommand()
 
 void apploadCommand()
 {
-    const std::string name = askFileName("\nEnter name of the module to load: ", false);
+    const std::string name = askFileName("\nEnter name of the module to load: ", false, moduleFiles());
     if (name.empty())
         return;
     // A module loaded already is only said to be so, by the linker.
@@ -417,10 +433,8 @@ void eraseCommand()
 void filediaCommand()
 {
     HostFrame* frame = HostFrame::instance();
-    char answer[133] = "";
-    const std::string prompt = std::string("\nEnter new value for FILEDIA <") + (frame->fileDialogs() ? "1" : "0") + ">: ";
-    if (acedGetString(0, prompt.c_str(), answer) == RTNORM && (std::string(answer) == "0" || std::string(answer) == "1"))
-        frame->setFileDialogs(answer[0] == '1');
+    if (const auto on = askSwitch("FILEDIA", frame->fileDialogs()))
+        frame->setFileDialogs(*on);
 }
 
 void aboutCommand() { acutPrintf("\ncadhost, the CAD host of the Tavrin modules."); }

@@ -1,6 +1,7 @@
 // cadhost run by a test: a script in script mode (or verbs), with the
-// registry, settings and named mutexes in a temporary folder of the test's
-// own and the offscreen platform; the command line's output and the status.
+// registry, settings, the toolkit's own settings (a file dialog's) and named
+// mutexes in a temporary folder of the test's own and the offscreen platform;
+// the command line's output (its error stream after it) and the status.
 #pragma once
 
 #include "TempFolder.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,11 +38,14 @@ private:
     std::string runHost(const std::string& arguments) const
     {
         std::string command = "env TAVRIN_REGISTRY_DIR='" + registryFolder() + "' TAVRIN_CONFIG_DIR='"
-                            + m_folder.file("config") + "' XDG_RUNTIME_DIR='" + m_folder.path().string()
+                            + m_folder.file("config") + "' XDG_CONFIG_HOME='" + m_folder.file("home-config")
+                            + "' XDG_RUNTIME_DIR='" + m_folder.path().string()
                             + "' QT_QPA_PLATFORM=offscreen '" + m_host + "'";
         for (const std::string& folder : m_moduleFolders)
             command += " -m '" + folder + "'";
-        command += " " + arguments + " 2>&1";
+        // The error stream after the command line's text, not into its lines.
+        const std::string errors = m_folder.file("errors.txt");
+        command += " " + arguments + " 2>'" + errors + "'";
         std::string output;
         FILE* pipe = ::popen(command.c_str(), "r");
         std::array<char, 4096> buffer{};
@@ -48,6 +53,9 @@ private:
             output += buffer.data();
         if (pipe != nullptr)
             m_status = ::pclose(pipe);
+        std::ifstream errorText(errors);
+        for (std::string line; std::getline(errorText, line);)
+            output += line + "\n";
         return output;
     }
 

@@ -7,6 +7,7 @@
 #include "acdocman.h"
 #include "gemath.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -87,7 +88,9 @@ private:
     int askPoint(const char* prompt, AcGePoint3d& point, double& aperture);
     void execute(const std::string& typed, bool transparent);
     void showPrompt(const std::string& prompt);
-    // Shows a typed answer after its prompt; the answer ends the line.
+    // Shows the text of an answer (or "*Cancel*") after its prompt, and ends the line.
+    void showAnswer(const std::string& text);
+    // Shows a typed answer after its prompt; any answer ends the line.
     void echo(const Answer& answer);
 
     std::deque<Event> m_events;
@@ -99,6 +102,8 @@ private:
     int m_commandDepth = 0;
     bool m_running = false;
     bool m_promptShown = false;
+    std::string m_prompt;            // the prompt shown last
+    std::uint64_t m_promptWrites = 0; // the command line's writes when it was shown
     std::optional<AcGePoint3d> m_lastPoint;
     std::string m_lastCommand;
 };
