@@ -13,8 +13,11 @@
 # tavrin_client, a member of tavrin_reader and tavrin_online), and the cluster. The template
 # databases: tavrin_sample (the sample library) and tavrin_empty (the tables
 # only); a test makes its own database from one of them.
-# As root the server runs as the account postgres, which PostgreSQL requires.
+# As root the server runs as the account postgres, which PostgreSQL requires,
+# from the root folder (it may not enter the checkout), in a folder it may reach
+# whatever TMPDIR is (tests/support/account-folder.sh).
 set -euo pipefail
+source "$(dirname "$0")/account-folder.sh"
 
 command=${1:?start or stop}
 state=${2:?state file}
@@ -23,8 +26,11 @@ bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -x "$bin/initdb" ] || { echo "postgres-server: PostgreSQL is not installed" >&2; exit 1; }
 
 as_server() {
-  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+  if [ "$(id -u)" = 0 ]; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi
 }
+
+# The word quoted for the shell that pg_ctl starts the server through.
+shell_quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 
 stop() {
   [ -f "$state" ] || return 0
@@ -45,20 +51,23 @@ start)
   dbload=${3:?dbload program}
   colours=${4:+--colours $4}
   stop
-  folder=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-postgres-XXXXXX")
+  # The socket's path ("socket/.s.PGSQL.5432" in the folder) is at most 107 bytes.
+  server_account=$(id -un)
+  [ "$(id -u)" = 0 ] && server_account=postgres
+  folder=$(account_folder "$server_account" tavrin-postgres 85)
   echo "$folder" >"$state"
   mkdir "$folder/socket"
   head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$folder/admin.password"
   head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$folder/client.password"
   chmod 600 "$folder/admin.password" "$folder/client.password"
   if [ "$(id -u)" = 0 ]; then
-    chown postgres "$folder" "$folder/socket" "$folder/admin.password"
+    chown postgres "$folder/socket" "$folder/admin.password"
   fi
   chmod 700 "$folder"
   as_server "$bin/initdb" -D "$folder/cluster" -U tavrin_admin --pwfile="$folder/admin.password" \
     --auth=scram-sha-256 --encoding=UTF8 --locale=C.UTF-8 --no-sync >"$folder/initdb.log"
   as_server "$bin/pg_ctl" -D "$folder/cluster" -l "$folder/server.log" -w \
-    -o "-k $folder/socket -c listen_addresses= -c fsync=off -c max_connections=60" start >/dev/null
+    -o "-k $(shell_quoted "$folder/socket") -c listen_addresses= -c fsync=off -c max_connections=60" start >/dev/null
 
   export PGPASSWORD
   PGPASSWORD=$(cat "$folder/admin.password")
