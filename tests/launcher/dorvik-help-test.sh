@@ -8,20 +8,20 @@
 set -euo pipefail
 source "$(dirname "$0")/../support/find-window.sh"
 dorvik=$1
-guide="$(cd "$(dirname "$dorvik")" && pwd)/TavrinUserGuide"
+guide="$(cd "$(dirname "$dorvik")" && pwd -P)/TavrinUserGuide"
 work=$(mktemp -d)
 dorvik_pid=
 trap '[[ -n "$dorvik_pid" ]] && kill "$dorvik_pid" 2>/dev/null; rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=xcb TAVRIN_REGISTRY_DIR="$work/registry" TAVRIN_CONFIG_DIR="$work/config"
-export XDG_RUNTIME_DIR="$work/run" XDG_CURRENT_DESKTOP=none PATH="$work/bin:$PATH"
+export XDG_RUNTIME_DIR="$work/run" XDG_CURRENT_DESKTOP=none PATH="$work/bin:$PATH" BROWSER_LOG="$work/browser.log"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$work/bin" "$TAVRIN_REGISTRY_DIR"
-cat > "$work/bin/xdg-open" <<SCRIPT
+cat > "$work/bin/xdg-open" <<'SCRIPT'
 #!/bin/sh
-printf '%s\n' "\$*" >> "$work/browser.log"
+printf '%s\n' "$*" >> "$BROWSER_LOG"
 SCRIPT
 chmod +x "$work/bin/xdg-open"
-touch "$work/browser.log"
+touch "$BROWSER_LOG"
 
 # The options: every tab but Materials (whose first visit asks to download the
 # standard library), and the help folder when one is given.
@@ -54,16 +54,31 @@ stop_dorvik() {
   dorvik_pid=
 }
 
+# file_path ADDRESS: the local file a well-formed file:// address names (every letter outside
+# an address's own percent-encoded); fails for anything else.
+file_path() {
+  python3 - "$1" <<'PYTHON'
+import re, sys, urllib.parse
+address = sys.argv[1]
+if not re.fullmatch(r"(?:[A-Za-z0-9._~:/?#\[\]@!$&'()*+,;=-]|%[0-9A-Fa-f]{2})*", address):
+    sys.exit(1)
+parts = urllib.parse.urlsplit(address)
+if parts.scheme != "file" or parts.netloc not in ("", "localhost") or parts.query or parts.fragment:
+    sys.exit(1)
+sys.stdout.buffer.write(urllib.parse.unquote_to_bytes(parts.path))
+PYTHON
+}
+
 # Waits for the browser to be asked for one more page and checks it is the page given.
 expect_page() {
   local page=$1 what=$2 count=$3
-  if ! timeout 20 bash -c "until [[ \$(wc -l < '$work/browser.log') -ge $count ]]; do sleep 0.1; done"; then
-    echo "$what: the browser was not asked for $page"; cat "$work/browser.log"; exit 1
+  if ! timeout 20 bash -c 'until [[ $(wc -l < "$1") -ge $2 ]]; do sleep 0.1; done' wait "$BROWSER_LOG" "$count"; then
+    echo "$what: the browser was not asked for $page"; cat "$BROWSER_LOG"; exit 1
   fi
   local asked
-  asked=$(sed -n "${count}p" "$work/browser.log")
-  if [[ "$asked" != "file://$guide/$page" ]]; then
-    echo "$what: the browser was asked for $asked, not $guide/$page"; exit 1
+  asked=$(sed -n "${count}p" "$BROWSER_LOG")
+  if [[ "$(file_path "$asked" || true)" != "$guide/$page" ]]; then
+    echo "$what: the browser was asked for $asked, not the address of $guide/$page"; exit 1
   fi
   [[ -f "$guide/$page" ]] || { echo "$what: $page is not installed"; exit 1; }
   echo "$what: $page"
@@ -103,6 +118,6 @@ echo "a missing guide: a message box \"$(xdotool getwindowname "$box")\""
 xdotool windowfocus --sync "$box"
 xdotool key Return
 stop_dorvik
-if [[ $(wc -l < "$work/browser.log") -ne $asked ]]; then
-  echo "the browser was asked for a page that is missing:"; tail -n 1 "$work/browser.log"; exit 1
+if [[ $(wc -l < "$BROWSER_LOG") -ne $asked ]]; then
+  echo "the browser was asked for a page that is missing:"; tail -n 1 "$BROWSER_LOG"; exit 1
 fi

@@ -192,7 +192,8 @@ fi
 
 # LibreOffice opens the saved report, with the finish in its table.
 if command -v libreoffice > /dev/null; then
-  libreoffice --headless --norestore -env:UserInstallation="file://$work/office" --convert-to txt:Text \
+  profile=$(python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$work/office")
+  libreoffice --headless --norestore -env:UserInstallation="$profile" --convert-to txt:Text \
     --outdir "$work" "$saved" > /dev/null 2>&1
   grep -q "North wall" "$work/report1.txt" || { echo "LibreOffice did not read the report:"; cat "$work/report1.txt"; exit 1; }
   echo "LibreOffice reads the saved report"

@@ -3,12 +3,11 @@
 // own and the offscreen platform; the command line's output and the status.
 #pragma once
 
+#include "RunProgram.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,32 +22,28 @@ public:
     std::string run(const std::string& script) const
     {
         const auto file = m_folder.write("script.scr", script);
-        return runHost("--script '" + file.string() + "'");
+        return runHost({"--script", file.string()});
     }
-    // The host's verbs (load, unload, new, open, save, ...) instead of a script.
-    std::string runVerbs(const std::string& verbs) const { return runHost(verbs); }
+    // The host's verbs (load, unload, new, open, save, ...) and their files instead of a script.
+    std::string runVerbs(const std::vector<std::string>& verbs) const { return runHost(verbs); }
 
     const TempFolder& folder() const { return m_folder; }
     std::string registryFolder() const { return m_folder.file("registry"); }
     int status() const { return m_status; }
 
 private:
-    std::string runHost(const std::string& arguments) const
+    std::string runHost(const std::vector<std::string>& arguments) const
     {
-        std::string command = "env TAVRIN_REGISTRY_DIR='" + registryFolder() + "' TAVRIN_CONFIG_DIR='"
-                            + m_folder.file("config") + "' XDG_RUNTIME_DIR='" + m_folder.path().string()
-                            + "' QT_QPA_PLATFORM=offscreen '" + m_host + "'";
+        std::vector<std::string> command = {m_host};
         for (const std::string& folder : m_moduleFolders)
-            command += " -m '" + folder + "'";
-        command += " " + arguments + " 2>&1";
-        std::string output;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::array<char, 4096> buffer{};
-        while (pipe != nullptr && std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-            output += buffer.data();
-        if (pipe != nullptr)
-            m_status = ::pclose(pipe);
-        return output;
+            command.insert(command.end(), {"-m", folder});
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const ProgramRun run = RunProgram(command, {.environment = {{"TAVRIN_REGISTRY_DIR", registryFolder()},
+                                                                    {"TAVRIN_CONFIG_DIR", m_folder.file("config")},
+                                                                    {"XDG_RUNTIME_DIR", m_folder.path().string()},
+                                                                    {"QT_QPA_PLATFORM", "offscreen"}}});
+        m_status = run.status;
+        return run.output;
     }
 
     std::string m_host;
