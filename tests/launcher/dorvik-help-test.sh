@@ -10,17 +10,21 @@ source "$(dirname "$0")/../support/find-window.sh"
 dorvik=$1
 guide="$(cd "$(dirname "$dorvik")" && pwd -P)/TavrinUserGuide"
 work=$(mktemp -d)
+# Qt's desktop services split the browser command's path at blanks and quotes, so the stand-in
+# lies in a folder whose path holds none (a desktop's own lies in /usr/bin).
+browser=$work/bin
+[[ "$browser" == *[[:space:]\"\']* ]] && browser=$(mktemp -d /tmp/browser.XXXXXX)
 dorvik_pid=
-trap '[[ -n "$dorvik_pid" ]] && kill "$dorvik_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[[ -n "$dorvik_pid" ]] && kill "$dorvik_pid" 2>/dev/null; rm -rf "$work" "$browser"' EXIT
 export QT_QPA_PLATFORM=xcb TAVRIN_REGISTRY_DIR="$work/registry" TAVRIN_CONFIG_DIR="$work/config"
-export XDG_RUNTIME_DIR="$work/run" XDG_CURRENT_DESKTOP=none PATH="$work/bin:$PATH" BROWSER_LOG="$work/browser.log"
+export XDG_RUNTIME_DIR="$work/run" XDG_CURRENT_DESKTOP=none PATH="$browser:$PATH" BROWSER_LOG="$work/browser.log"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$work/bin" "$TAVRIN_REGISTRY_DIR"
-cat > "$work/bin/xdg-open" <<'SCRIPT'
+mkdir -p "$browser" "$TAVRIN_REGISTRY_DIR"
+cat > "$browser/xdg-open" <<'SCRIPT'
 #!/bin/sh
 printf '%s\n' "$*" >> "$BROWSER_LOG"
 SCRIPT
-chmod +x "$work/bin/xdg-open"
+chmod +x "$browser/xdg-open"
 touch "$BROWSER_LOG"
 
 # The options: every tab but Materials (whose first visit asks to download the

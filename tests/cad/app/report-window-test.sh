@@ -43,7 +43,10 @@ runner=()
 if command -v valgrind > /dev/null; then
   runner=(valgrind --log-file="$work/valgrind.log")
 fi
-"${runner[@]}" "$cadhost" "${modules[@]}" --window "$drawing" > "$work/host.out" 2>&1 &
+# The host works in the test's folder, and the names typed are relative to it: xdotool types a
+# letter that the keyboard map lacks through a map it changes meanwhile, which a program may read
+# too late, so a path typed whole is only as reliable as the letters of TMPDIR.
+(cd "$work" && exec "${runner[@]}" "$cadhost" "${modules[@]}" --window "$drawing" > "$work/host.out" 2>&1) &
 host_pid=$!
 
 # find_window waits 20 s; under valgrind windows take longer to come.
@@ -123,7 +126,7 @@ echo "menu, No, drawing closed: the report closed, the host runs"
 
 # Two reports of the open drawing: the close box, Cancel keeps the first;
 # then the close box and No, and the menu and No for the second.
-type_commands OPEN "$drawing"
+type_commands OPEN "$(basename "$drawing")"
 wait_window '^cadhost - \[finishes.dwg\]$' > /dev/null
 first=$(report Document1)
 type_commands SPECREPORT
@@ -157,7 +160,7 @@ xdotool key ctrl+shift+s
 dialog=$(wait_window '^Save As$')
 xdotool windowfocus --sync "$dialog"
 xdotool key ctrl+a
-xdotool type --delay 5 "$saved"
+xdotool type --delay 5 "$(basename "$saved")"
 xdotool key Return
 wait_window '^report1.docx$' > /dev/null
 [[ -s "$saved" ]] || { echo "Save As wrote no $saved"; exit 1; }
