@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace embedded {
 
@@ -36,7 +38,6 @@ struct Session {
 };
 
 constexpr std::array protectedTables = {"USERS", "USERPROJECTS", "UserColors"};
-constexpr std::array clientViews = {"MyProjects", "MyColors"};
 
 bool isOneOf(const char* name, const auto& names)
 {
@@ -44,7 +45,7 @@ bool isOneOf(const char* name, const auto& names)
 }
 
 // The client account's rights, asked by SQLite while it prepares a statement.
-int authorize(void* data, int action, const char* first, const char* second, const char*, const char* view)
+int authorize(void* data, int action, const char* first, const char* second, const char*, const char*)
 {
     const auto& session = *static_cast<const Session*>(data);
     if (session.account == Account::Owner || session.ownStatements > 0)
@@ -58,11 +59,17 @@ int authorize(void* data, int action, const char* first, const char* second, con
     case SQLITE_FUNCTION:
         return sameName(second, "AddOnlineUser") ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_READ:
-        return !isOneOf(first, protectedTables) || isOneOf(view, clientViews) ? SQLITE_OK : SQLITE_DENY;
+        return isOneOf(first, protectedTables) ? SQLITE_DENY : SQLITE_OK;
     default:
         return SQLITE_DENY;
     }
 }
+
+struct FreeValue {
+    void operator()(sqlite3_value* value) const { sqlite3_value_free(value); }
+};
+using Value = std::unique_ptr<sqlite3_value, FreeValue>;
+using Row = std::vector<Value>;
 
 // One statement of a function, run with the owner's rights.
 class Statement {
@@ -110,6 +117,17 @@ public:
         return false;
     }
     sqlite3_int64 integer(int column) const { return sqlite3_column_int64(statement_, column); }
+    // The current row's values, kept beyond the statement.
+    Row row() const
+    {
+        Row values;
+        for (int i = 0; i < sqlite3_column_count(statement_); ++i) {
+            values.emplace_back(sqlite3_value_dup(sqlite3_column_value(statement_, i)));
+            if (!values.back())
+                throw Refusal("The database has no memory left for a row");
+        }
+        return values;
+    }
     std::string text(int column) const
     {
         const auto* text = sqlite3_column_text(statement_, column);
@@ -176,13 +194,14 @@ void logOn(sqlite3_context* context, int, sqlite3_value** arguments)
     run(context, [&](Session& session) {
         session.user.reset();
         const auto password = textArgument(arguments[1]);
+        // Every address and every password, none among them, costs one hash.
         Statement account(session, R"(SELECT "UserID", "Password" FROM "USERS" WHERE "EMail" = ?)");
         if (!account.bind(1, arguments[0]).step()) {
             SpendPasswordCheck(password.value_or(""));
             sqlite3_result_int(context, 0);
             return;
         }
-        const bool matches = password && PasswordMatches(*password, account.text(1));
+        const bool matches = PasswordMatches(password.value_or(""), account.text(1)) && password;
         if (matches)
             session.user = account.integer(0);
         sqlite3_result_int(context, matches ? 1 : 0);
@@ -206,22 +225,21 @@ void saveUserColor(sqlite3_context* context, int, sqlite3_value** arguments)
             throw Refusal("The project " + (projectID ? std::to_string(*projectID) : std::string("(none)"))
                           + " is not one of your online projects");
 
-        std::optional<sqlite3_int64> colourOwner;
+        // Another user's colour is answered as one that does not exist.
+        bool ownColour = false;
         if (*mode != 1 && colorID) {
-            Statement owner(session, R"(SELECT p."UserID" FROM "UserColors" c)"
-                                     R"( JOIN "USERPROJECTS" p ON p."ProjectID" = c."ProjectID" WHERE c."ColorID" = ?)");
-            if (owner.bind(1, colorID).step())
-                colourOwner = owner.integer(0);
-            if (colourOwner && colourOwner != session.user)
-                throw Refusal("The colour " + std::to_string(*colorID) + " is not one of your online colours");
+            Statement own(session, R"(SELECT 1 FROM "UserColors" c JOIN "USERPROJECTS" p)"
+                                   R"( ON p."ProjectID" = c."ProjectID" WHERE c."ColorID" = ? AND p."UserID" = ?)");
+            ownColour = own.bind(1, colorID).bind(2, session.user).step();
         }
 
         if (*mode == 2) {
-            Statement(session, R"(DELETE FROM "UserColors" WHERE "ColorID" = ?)").bind(1, colorID).step();
+            if (ownColour)
+                Statement(session, R"(DELETE FROM "UserColors" WHERE "ColorID" = ?)").bind(1, colorID).step();
             setResult(context, colorID);
             return;
         }
-        if (*mode == 0 && colourOwner) {
+        if (*mode == 0 && ownColour) {
             Statement change(session, R"(UPDATE "UserColors" SET "ProjectID" = ?, "HexValue" = ?, "KRV" = ?,)"
                                       R"( "ColorName" = ?, "Date" = ?, "LineID" = ? WHERE "ColorID" = ?)");
             change.bind(1, projectID);
@@ -254,6 +272,146 @@ void addOnlineUser(sqlite3_context* context, int, sqlite3_value** arguments)
         setResult(context, sqlite3_last_insert_rowid(session.database));
     });
 }
+
+// The tables "OnlineProjects" and "OnlineColors": the rows of the session's
+// user that one statement of the owner's gives, fetched whole when a query
+// starts reading them. SQLite sees the result only, so a caller's conditions
+// never reach the users' tables.
+struct UsersRows {
+    const char* name;
+    const char* columns;
+    const char* query;
+};
+
+constexpr std::array usersRows = {
+    UsersRows{"OnlineProjects",
+              R"(CREATE TABLE x("ProjectName" VARCHAR(50), "Description" VARCHAR(50), "Date" TIMESTAMP,)"
+              R"( "Guest" BOOLEAN, "ProjectID" INTEGER, "EMail" VARCHAR(255)))",
+              R"(SELECT p."ProjectName", p."Description", p."Date", p."Guest", p."ProjectID", u."EMail")"
+              R"( FROM "USERPROJECTS" p JOIN "USERS" u ON u."UserID" = p."UserID" WHERE p."UserID" = ?)"},
+    UsersRows{"OnlineColors",
+              R"(CREATE TABLE x("ColorID" INTEGER, "ProjectID" INTEGER, "HexValue" VARCHAR(50), "KRV" VARCHAR(50),)"
+              R"( "ColorName" VARCHAR(50), "Date" TIMESTAMP, "LineID" INTEGER, "EMail" VARCHAR(255)))",
+              R"(SELECT c."ColorID", c."ProjectID", c."HexValue", c."KRV", c."ColorName", c."Date", c."LineID",)"
+              R"( u."EMail" FROM "UserColors" c JOIN "USERPROJECTS" p ON p."ProjectID" = c."ProjectID")"
+              R"( JOIN "USERS" u ON u."UserID" = p."UserID" WHERE p."UserID" = ?)"},
+};
+
+struct UsersRowsSource {
+    Session* session;
+    const UsersRows* rows;
+};
+
+struct UsersRowsTable : sqlite3_vtab {
+    const UsersRowsSource* source;
+};
+
+struct UsersRowsCursor : sqlite3_vtab_cursor {
+    std::vector<Row> rows;
+    std::size_t at = 0;
+};
+
+int connectUsersRows(sqlite3* database, void* source, int, const char* const*, sqlite3_vtab** table, char**)
+{
+    const int declared = sqlite3_declare_vtab(database, static_cast<UsersRowsSource*>(source)->rows->columns);
+    if (declared != SQLITE_OK)
+        return declared;
+    // It shows a session its own rows only, so views may read it.
+    sqlite3_vtab_config(database, SQLITE_VTAB_INNOCUOUS);
+    auto* rows = new UsersRowsTable{};
+    rows->source = static_cast<UsersRowsSource*>(source);
+    *table = rows;
+    return SQLITE_OK;
+}
+
+int disconnectUsersRows(sqlite3_vtab* table)
+{
+    delete static_cast<UsersRowsTable*>(table);
+    return SQLITE_OK;
+}
+
+// Every condition is left to SQLite, on the rows fetched.
+int planUsersRows(sqlite3_vtab*, sqlite3_index_info* plan)
+{
+    plan->estimatedCost = 10;
+    plan->estimatedRows = 10;
+    return SQLITE_OK;
+}
+
+int openUsersRows(sqlite3_vtab*, sqlite3_vtab_cursor** cursor)
+{
+    *cursor = new UsersRowsCursor{};
+    return SQLITE_OK;
+}
+
+int closeUsersRows(sqlite3_vtab_cursor* cursor)
+{
+    delete static_cast<UsersRowsCursor*>(cursor);
+    return SQLITE_OK;
+}
+
+int fetchUsersRows(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value**)
+{
+    auto& cursor = static_cast<UsersRowsCursor&>(*base);
+    auto& table = static_cast<UsersRowsTable&>(*base->pVtab);
+    cursor.rows.clear();
+    cursor.at = 0;
+    Session& session = *table.source->session;
+    if (!session.user)
+        return SQLITE_OK;
+    try {
+        Statement query(session, table.source->rows->query);
+        query.bind(1, session.user);
+        while (query.step())
+            cursor.rows.push_back(query.row());
+    } catch (const std::exception& error) {
+        sqlite3_free(table.zErrMsg);
+        table.zErrMsg = sqlite3_mprintf("%s", error.what());
+        return SQLITE_ERROR;
+    }
+    return SQLITE_OK;
+}
+
+int nextUsersRow(sqlite3_vtab_cursor* cursor)
+{
+    ++static_cast<UsersRowsCursor*>(cursor)->at;
+    return SQLITE_OK;
+}
+
+int usersRowsEnd(sqlite3_vtab_cursor* base)
+{
+    const auto& cursor = static_cast<const UsersRowsCursor&>(*base);
+    return cursor.at >= cursor.rows.size();
+}
+
+int usersRowsColumn(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
+{
+    const auto& cursor = static_cast<const UsersRowsCursor&>(*base);
+    sqlite3_result_value(context, cursor.rows[cursor.at][static_cast<std::size_t>(column)].get());
+    return SQLITE_OK;
+}
+
+int usersRowsRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid)
+{
+    *rowid = static_cast<sqlite3_int64>(static_cast<const UsersRowsCursor*>(cursor)->at);
+    return SQLITE_OK;
+}
+
+// Eponymous only (no xCreate) and read-only (no xUpdate).
+const sqlite3_module usersRowsModule = [] {
+    sqlite3_module module{};
+    module.xConnect = connectUsersRows;
+    module.xBestIndex = planUsersRows;
+    module.xDisconnect = disconnectUsersRows;
+    module.xOpen = openUsersRows;
+    module.xClose = closeUsersRows;
+    module.xFilter = fetchUsersRows;
+    module.xNext = nextUsersRow;
+    module.xEof = usersRowsEnd;
+    module.xColumn = usersRowsColumn;
+    module.xRowid = usersRowsRowid;
+    return module;
+}();
 
 void destroySession(void* session)
 {
@@ -301,6 +459,14 @@ void OpenSession(sqlite3* database, Account account)
             throw std::runtime_error(std::string("The database refused its function ") + function.name + ": "
                                      + sqlite3_errstr(result));
         }
+    }
+    for (const UsersRows& rows : usersRows) {
+        const int result = sqlite3_create_module_v2(database, rows.name, &usersRowsModule,
+                                                    new UsersRowsSource{session, &rows},
+                                                    [](void* source) { delete static_cast<UsersRowsSource*>(source); });
+        if (result != SQLITE_OK)
+            throw std::runtime_error(std::string("The database refused its table ") + rows.name + ": "
+                                     + sqlite3_errstr(result));
     }
     if (sqlite3_set_authorizer(database, authorize, session) != SQLITE_OK)
         throw std::runtime_error("The database refused the rights of its client account");

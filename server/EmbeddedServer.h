@@ -9,15 +9,19 @@
 //   OnlineUser()             the UserID the session logged on as, or NULL
 //   SaveUserColor(mode, colorID, projectID, hex, krv, name, date, lineID)
 //                            one colour into a project of that user; a
-//                            project or colour of another user is refused
+//                            project of another user is refused, a colour
+//                            of another user answered as one that is gone
 //   AddOnlineUser(email, password)   the owner's: a new user; its UserID
+//   OnlineProjects, OnlineColors     tables of the projects and colours of
+//                            the session's user, which the views
+//                            "MyProjects" and "MyColors" read
 //
 // A client session has the rights of the server's client account: it may
-// read the standard library and the materials, read the users' projects and
-// colours only through the views "MyProjects" and "MyColors" (their own),
-// call the functions above but AddOnlineUser, and nothing else: no other read
-// of "USERS", "USERPROJECTS" and "UserColors", no change of any table, no
-// schema change, pragma or attached file. The owner's session may do all.
+// read the standard library and the materials, its user's projects and
+// colours through those two tables, call the functions above but
+// AddOnlineUser, and nothing else: no read of "USERS", "USERPROJECTS" and
+// "UserColors", no change of any table, no schema change, pragma or attached
+// file. The owner's session may do all.
 //
 // A file guards nothing from whoever can read it: these rules keep the
 // assistant's own sessions to what the server would allow them. A library
@@ -37,8 +41,8 @@ enum class Account { Owner, Client };
 extern const char* const OwnerAccountName;
 Account AccountOf(const std::string& userID);
 
-// Gives the open session database its functions and, for a client, its
-// rights; they go with the session. Raises std::runtime_error when SQLite
+// Gives the open session database its functions and tables and, for a
+// client, its rights; they go with the session. Raises std::runtime_error when SQLite
 // refuses them.
 void OpenSession(sqlite3* database, Account account);
 

@@ -118,6 +118,11 @@ void RestrictDatabase(TADOConnection& connection)
     runScript(connection, PostgresDatabaseScript);
 }
 
+void RestrictServerObjects(TADOConnection& superuser)
+{
+    runScript(superuser, PostgresSuperuserScript);
+}
+
 void WriteSqliteDatabase(const std::string& path, const SampleLibrary* library)
 {
     const std::string partial = path + ".partial";

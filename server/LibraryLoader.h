@@ -22,6 +22,13 @@ void LoadDatabase(TADOConnection& connection, const SampleLibrary* library);
 // database copied from a template starts without this and needs it again.
 void RestrictDatabase(TADOConnection& connection);
 
+// PostgreSQL, with a superuser's connection to the database: takes from
+// every account but the database's owner what the server itself lets them
+// see or do there (ending other sessions of their own account, the tables'
+// statistics, sizes and row counts). A database copied from a template
+// keeps it.
+void RestrictServerObjects(TADOConnection& superuser);
+
 // A new SQLite database file at path with the tables and library (unless
 // null). A file there is replaced only once the new one is complete.
 void WriteSqliteDatabase(const std::string& path, const SampleLibrary* library);

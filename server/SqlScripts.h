@@ -14,5 +14,7 @@ extern const char* const PostgresTypesScript;
 extern const char* const PostgresOnlineScript;
 extern const char* const PostgresAccessScript;
 extern const char* const PostgresDatabaseScript;
+// PostgreSQL, run by a superuser in the database: the server's own objects.
+extern const char* const PostgresSuperuserScript;
 
 } // namespace sampledb

@@ -4,6 +4,7 @@
 //   dbload [--empty] [--colours N] --sqlite FILE
 //   dbload [--empty] [--colours N] --server CONNECTION-STRING
 //   dbload --add-user EMAIL [--project NAME] (--sqlite FILE | --server CONNECTION-STRING)
+//   dbload --superuser --server CONNECTION-STRING
 //
 // --sqlite writes a new database file (replacing FILE once it is complete);
 // --server loads into an existing PostgreSQL database, the account's password
@@ -12,6 +13,9 @@
 // --add-user adds a user to an existing database, as the database's owner,
 // with a first project when --project names one; the user's password is
 // $TAVRIN_USER_PASSWORD, or else the first line of the standard input.
+// --superuser, with a superuser's connection to an existing PostgreSQL
+// database, takes from every account but its owner what the server itself
+// lets them see or do there (LibraryLoader.h).
 #include "EmbeddedServer.h"
 #include "LibraryLoader.h"
 #include "OnlineUsers.h"
@@ -31,7 +35,8 @@ namespace {
 int usage()
 {
     std::cerr << "usage: dbload [--empty] [--colours N] (--sqlite FILE | --server CONNECTION-STRING)\n"
-                 "       dbload --add-user EMAIL [--project NAME] (--sqlite FILE | --server CONNECTION-STRING)\n";
+                 "       dbload --add-user EMAIL [--project NAME] (--sqlite FILE | --server CONNECTION-STRING)\n"
+                 "       dbload --superuser --server CONNECTION-STRING\n";
     return 2;
 }
 
@@ -76,7 +81,7 @@ void addUser(TADOConnection& owner, const std::string& email, const std::optiona
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    bool empty = false;
+    bool empty = false, superuser = false;
     int colours = sampledb::defaultColourCount;
     std::optional<std::string> sqliteFile, server, newUser, project;
     for (int i = 1; i < argc; ++i) {
@@ -94,16 +99,25 @@ int main(int argc, char** argv)
             newUser = argv[++i];
         else if (option == "--project" && hasValue)
             project = argv[++i];
+        else if (option == "--superuser")
+            superuser = true;
         else
             return usage();
     }
-    if (sqliteFile.has_value() == server.has_value() || colours < 0 || (project && !newUser))
+    if (sqliteFile.has_value() == server.has_value() || colours < 0 || (project && !newUser)
+        || (superuser && (!server || newUser || empty)))
         return usage();
     if (newUser && newUser->find_first_not_of(" \t") == std::string::npos) {
         std::cerr << "dbload: --add-user needs the new user's e-mail address, not an empty text\n";
         return 2;
     }
     try {
+        if (superuser) {
+            TADOConnection connection;
+            connection.ConnectionString = withPassword(*server);
+            sampledb::RestrictServerObjects(connection);
+            return 0;
+        }
         if (newUser) {
             TADOConnection owner;
             owner.ConnectionString = sqliteFile ? std::string("Provider=SQLite;User ID=") + embedded::OwnerAccountName

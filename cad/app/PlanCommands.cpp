@@ -210,13 +210,10 @@ void runPlanCommand(CPlanFinishDialog& dialog)
     if (allEmpty && !editing)
         return;
     if (allEmpty) {
+        // Announced, then erased with the command's other changes: undoing the command brings it back.
         data.bPlanPagesExchanged = true;
-        // Erasing is asked, not only announced.
-        if (AfxMessageBox("You have deleted ALL the information \nfor this finish object.  It will be removed from "
-                          "your drawing.\nYou may wish to update your finish reports.\n\nRemove it from the drawing?",
-                          MB_YESNO | MB_ICONQUESTION)
-            != IDYES)
-            return;
+        acedAlert("\nYou have deleted ALL the information \nfor this finish object.  It will be removed from your "
+                  "drawing.\nYou may wish to update your finish reports");
     }
     if (editing && (data.pObject == nullptr || !editedSymbolWritable())) {
         if (data.pObject == nullptr)
@@ -402,21 +399,23 @@ BOOL CPlanFinishDialog::OnInitDialog()
 
 CPropPagePlan* CPlanFinishDialog::activePage() { return static_cast<CPropPagePlan*>(m_sheet.GetActivePage()); }
 
-void CPlanFinishDialog::updateStrMaterials()
+bool CPlanFinishDialog::updateStrMaterials()
 {
     CPropPagePlan* active = activePage();
     for (int index = 0; index < 5; ++index) {
-        m_sheet.SetActivePage(index);
+        if (!m_sheet.SetActivePage(index))
+            return false;
         m_materials[static_cast<std::size_t>(index)] = Page(index).SelectedMaterial();
     }
-    if (active != nullptr)
-        m_sheet.SetActivePage(active);
+    return active == nullptr || m_sheet.SetActivePage(active);
 }
 
 void CPlanFinishDialog::OnOK()
 {
-    updateStrMaterials();
-    // The page shown last keeps what was typed on it, as the pages left before it do.
+    // A page whose check fails says so once and stays shown; the page shown
+    // last keeps what was typed on it, as the pages left before it do.
+    if (!updateStrMaterials())
+        return;
     if (CPropPagePlan* page = activePage(); page == nullptr || page->UpdateData(TRUE))
         CAcUiDialog::OnOK();
 }
@@ -434,8 +433,8 @@ void CPlanFinishDialog::OnClearFields()
     if (page == nullptr)
         return;
     page->ClearControls();
-    updateStrMaterials();
-    m_sheet.SetActivePage(page);
+    if (updateStrMaterials())
+        m_sheet.SetActivePage(page);
 }
 
 void CPlanFinishDialog::OnHelp() { OpenHelpPage(); }

@@ -57,7 +57,10 @@ public:
     // Slot 1..5; any other slot is refused with a line on the command line.
     void setPlanFinishDialogFields(int slot, const CString& tag, int materialIndex, const CString& description,
                                    const CString& code);
-    void updateStrMaterials();
+    // Shows every page in turn, so that each has its window, and keeps each
+    // page's material text. False when a page refuses to be left (its check
+    // has told the user why): the walk stops with that page shown.
+    bool updateStrMaterials();
     CString getMaterialFromPage(int page) const;
     CString getCodeFromPage(int page) const;
     CString getDescFromPage(int page) const;

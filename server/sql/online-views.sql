@@ -1,20 +1,12 @@
 -- What a client of the users' library reads, on either database: the
--- projects and colours of the user its session logged on as ("OnlineUser",
--- a function of the server: postgresql-online.sql, or of the embedded
--- database's own code), each with that user's e-mail address. No other row of
--- "USERPROJECTS" or "UserColors", and no password, is to be read through them.
--- The address is a subquery rather than a join, so that a query that does not
--- ask for it does not touch "USERS" at all (the embedded database's rights
--- could not tell such a touch from a read of the table itself).
+-- projects and colours of the user its session logged on as, each with that
+-- user's e-mail address. Each view reads a function of the server
+-- (postgresql-online.sql, or the embedded database's own code) that gives
+-- that user's rows and nothing else; no other row of "USERPROJECTS" or
+-- "UserColors", and no password, is to be read through them, and a caller's
+-- conditions only ever see the rows the function gave.
 CREATE VIEW "MyProjects" AS
-SELECT p."ProjectName", p."Description", p."Date", p."Guest", p."ProjectID",
-       (SELECT u."EMail" FROM "USERS" u WHERE u."UserID" = p."UserID") AS "EMail"
-FROM "USERPROJECTS" p
-WHERE p."UserID" = "OnlineUser"();
+SELECT "ProjectName", "Description", "Date", "Guest", "ProjectID", "EMail" FROM "OnlineProjects"();
 
 CREATE VIEW "MyColors" AS
-SELECT c."ColorID", c."ProjectID", c."HexValue", c."KRV", c."ColorName", c."Date", c."LineID",
-       (SELECT u."EMail" FROM "USERS" u WHERE u."UserID" = p."UserID") AS "EMail"
-FROM "UserColors" c
-JOIN "USERPROJECTS" p ON p."ProjectID" = c."ProjectID"
-WHERE p."UserID" = "OnlineUser"();
+SELECT "ColorID", "ProjectID", "HexValue", "KRV", "ColorName", "Date", "LineID", "EMail" FROM "OnlineColors"();

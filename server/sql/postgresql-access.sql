@@ -25,17 +25,10 @@ BEGIN
 END
 $$;
 
-REVOKE ALL ON FUNCTION "OnlineUser"(), "LogOn"(TEXT, TEXT),
+REVOKE ALL ON FUNCTION "OnlineUser"(), "OnlineProjects"(), "OnlineColors"(), "LogOn"(TEXT, TEXT),
     "SaveUserColor"(INTEGER, INTEGER, INTEGER, VARCHAR, VARCHAR, VARCHAR, TIMESTAMP, INTEGER),
     "AddOnlineUser"(TEXT, TEXT) FROM PUBLIC;
 GRANT USAGE ON SCHEMA public TO tavrin_online;
-GRANT EXECUTE ON FUNCTION "OnlineUser"(), "LogOn"(TEXT, TEXT),
+GRANT EXECUTE ON FUNCTION "OnlineUser"(), "OnlineProjects"(), "OnlineColors"(), "LogOn"(TEXT, TEXT),
     "SaveUserColor"(INTEGER, INTEGER, INTEGER, VARCHAR, VARCHAR, VARCHAR, TIMESTAMP, INTEGER) TO tavrin_online;
 GRANT SELECT ON "MyProjects", "MyColors" TO tavrin_online;
-
--- The two views are barriers: a condition of the caller's query (a cast, a
--- division, a function of the caller's own) runs only on the rows the view
--- lets through, so that no error or notice it raises can quote another
--- user's row.
-ALTER VIEW "MyProjects" SET (security_barrier = true);
-ALTER VIEW "MyColors" SET (security_barrier = true);

@@ -29,24 +29,105 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
     WHERE "BackendPID" = pg_backend_pid() AND "Token" = current_setting('tavrin.session', true)
 $$;
 
+-- The rows of the session's user, as the views "MyProjects" and "MyColors"
+-- (online-views.sql) show them. A function's result is all the planner sees
+-- of them: no condition of a caller's query reaches the tables inside, so no
+-- plan, row count or filter figure of EXPLAIN ANALYZE, and no error of a
+-- condition, tells anything of another user's rows. They find the rows
+-- through the indexes of the users' tables, whatever planner settings the
+-- caller chose, so that the time they take and the pages they read follow
+-- the user's own rows, not the number of the others'. The composite types
+-- keep the columns' kinds and sizes.
+CREATE TYPE "OnlineProject" AS (
+    "ProjectName" VARCHAR(50), "Description" VARCHAR(50), "Date" TIMESTAMP, "Guest" BOOLEAN,
+    "ProjectID" INTEGER, "EMail" VARCHAR(255)
+);
+
+CREATE TYPE "OnlineColor" AS (
+    "ColorID" INTEGER, "ProjectID" INTEGER, "HexValue" VARCHAR(50), "KRV" VARCHAR(50), "ColorName" VARCHAR(50),
+    "Date" TIMESTAMP, "LineID" INTEGER, "EMail" VARCHAR(255)
+);
+
+CREATE FUNCTION "OnlineProjects"() RETURNS SETOF "OnlineProject"
+LANGUAGE plpgsql STABLE SECURITY DEFINER ROWS 10 SET search_path = public, pg_temp
+    SET enable_seqscan = off SET enable_indexscan = on SET enable_bitmapscan = on AS $$
+BEGIN
+    RETURN QUERY
+    SELECT p."ProjectName", p."Description", p."Date", p."Guest", p."ProjectID", u."EMail"
+    FROM "USERPROJECTS" p JOIN "USERS" u ON u."UserID" = p."UserID"
+    WHERE p."UserID" = "OnlineUser"();
+END
+$$;
+
+CREATE FUNCTION "OnlineColors"() RETURNS SETOF "OnlineColor"
+LANGUAGE plpgsql STABLE SECURITY DEFINER ROWS 100 SET search_path = public, pg_temp
+    SET enable_seqscan = off SET enable_indexscan = on SET enable_bitmapscan = on AS $$
+BEGIN
+    RETURN QUERY
+    SELECT c."ColorID", c."ProjectID", c."HexValue", c."KRV", c."ColorName", c."Date", c."LineID", u."EMail"
+    FROM "UserColors" c
+    JOIN "USERPROJECTS" p ON p."ProjectID" = c."ProjectID"
+    JOIN "USERS" u ON u."UserID" = p."UserID"
+    WHERE p."UserID" = "OnlineUser"();
+END
+$$;
+
+-- How many log-ons of an address may fail. The count must outlast a
+-- rollback: a caller could take a log-on's answer and then roll its
+-- transaction back, or make its own statement fail after it. So it lives in
+-- sequences, whose values change outside transactions: the addresses fall
+-- into 64 groups by a hash, and the sequence of each group holds a time in
+-- milliseconds that every failed log-on of the group moves on by 6 seconds
+-- (from the present at the earliest). A log-on is checked only while that
+-- time lies at most a minute ahead: ten failures in a row, then one every 6
+-- seconds, known and unknown addresses alike; once the failures stop, the
+-- rightful user waits a few seconds at most.
+CREATE SCHEMA "LogOnLimits";
+
+DO $$
+BEGIN
+    FOR g IN 0..63 LOOP
+        EXECUTE format('CREATE SEQUENCE "LogOnLimits".%I AS BIGINT MINVALUE 0 START 0 INCREMENT 6000', 'Group' || g);
+    END LOOP;
+END
+$$;
+
 -- 1 when a user of that e-mail address has that password, else 0. The
 -- session is logged on as that user from then on, or logged off when the
--- check fails. An unknown address costs as long as a wrong password, so the
--- time taken tells nothing about which addresses exist.
+-- check fails. Every address and every password, NULL among them, costs one
+-- hash (an unknown address one of a fresh salt, no password that of an empty
+-- one), so the time taken tells nothing about which addresses exist. While
+-- the address has failed too often (above), the log-on is refused with an
+-- error before anything is checked, and the session stays as it was.
 CREATE FUNCTION "LogOn"(email TEXT, password TEXT) RETURNS INTEGER
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
+    failures REGCLASS := format('"LogOnLimits".%I', 'Group' || (hashtext(coalesce(email, '')) & 63));
+    present BIGINT := (extract(epoch FROM clock_timestamp()) * 1000)::BIGINT;
+    failed_until BIGINT := coalesce(pg_sequence_last_value(failures), 0);
     account "USERS"%ROWTYPE;
+    hash TEXT;
     token TEXT;
 BEGIN
+    IF failed_until > present + 60000 THEN
+        RAISE EXCEPTION 'Too many failed log-ons with this address: try again in % seconds',
+            ceil((failed_until - present - 60000) / 1000.0);
+    END IF;
+    IF failed_until < present THEN
+        PERFORM setval(failures, present);
+    END IF;
     DELETE FROM "OnlineSessions" WHERE "BackendPID" = pg_backend_pid();
     PERFORM set_config('tavrin.session', '', false);
+    -- Sessions that ended leave their marks behind: each log-on takes away
+    -- those of server processes that are gone, passing over any that another
+    -- log-on's transaction holds, so that none waits for another.
+    DELETE FROM "OnlineSessions" WHERE "BackendPID" IN (
+        SELECT "BackendPID" FROM "OnlineSessions" WHERE "BackendPID" NOT IN (SELECT pid FROM pg_stat_activity)
+        FOR UPDATE SKIP LOCKED);
     SELECT * INTO account FROM "USERS" WHERE "EMail" = email;
-    IF NOT FOUND THEN
-        PERFORM crypt(coalesce(password, ''), gen_salt('bf', 10));
-        RETURN 0;
-    END IF;
-    IF password IS NULL OR crypt(password, account."Password") <> account."Password" THEN
+    hash := crypt(coalesce(password, ''), coalesce(account."Password", gen_salt('bf', 10)));
+    IF account."UserID" IS NULL OR password IS NULL OR hash <> account."Password" THEN
+        PERFORM nextval(failures);
         RETURN 0;
     END IF;
     token := encode(gen_random_bytes(16), 'hex');
@@ -59,15 +140,18 @@ $$;
 -- Saves one colour of a library into a project of the user logged on:
 -- update_mode 1 adds it, 0 changes the colour color_id (adds it when there
 -- is no such colour any more), 2 deletes it (nothing when it is gone).
--- Returns the colour's ColorID. A project or colour of another user, or a
--- session that has not logged on, is refused with an error.
+-- Returns the colour's ColorID. A project of another user, or a session that
+-- has not logged on, is refused with an error. A colour of another user is
+-- one the caller has not got: it is answered as one that does not exist
+-- (and neither read nor locked), so that no answer tells which numbers are
+-- other users' colours.
 CREATE FUNCTION "SaveUserColor"(update_mode INTEGER, color_id INTEGER, project_id INTEGER, hex_value VARCHAR,
                                 krv VARCHAR, color_name VARCHAR, color_date TIMESTAMP, line_id INTEGER)
 RETURNS INTEGER
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     caller INTEGER := "OnlineUser"();
-    color_owner INTEGER;
+    own_colour BOOLEAN := FALSE;
     saved INTEGER;
 BEGIN
     IF caller IS NULL THEN
@@ -80,17 +164,16 @@ BEGIN
         RAISE EXCEPTION 'The project % is not one of your online projects', coalesce(project_id::TEXT, '(none)');
     END IF;
     IF update_mode <> 1 AND color_id IS NOT NULL THEN
-        SELECT p."UserID" INTO color_owner FROM "UserColors" c JOIN "USERPROJECTS" p ON p."ProjectID" = c."ProjectID"
-        WHERE c."ColorID" = color_id FOR UPDATE OF c;
-        IF FOUND AND color_owner <> caller THEN
-            RAISE EXCEPTION 'The colour % is not one of your online colours', color_id;
-        END IF;
+        SELECT TRUE INTO own_colour FROM "UserColors" c JOIN "USERPROJECTS" p ON p."ProjectID" = c."ProjectID"
+        WHERE c."ColorID" = color_id AND p."UserID" = caller FOR UPDATE OF c;
     END IF;
     IF update_mode = 2 THEN
-        DELETE FROM "UserColors" WHERE "ColorID" = color_id;
+        IF own_colour THEN
+            DELETE FROM "UserColors" WHERE "ColorID" = color_id;
+        END IF;
         RETURN color_id;
     END IF;
-    IF update_mode = 0 AND color_owner IS NOT NULL THEN
+    IF update_mode = 0 AND own_colour THEN
         UPDATE "UserColors" SET "ProjectID" = project_id, "HexValue" = hex_value, "KRV" = krv,
             "ColorName" = color_name, "Date" = color_date, "LineID" = line_id
         WHERE "ColorID" = color_id;

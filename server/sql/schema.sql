@@ -78,3 +78,7 @@ CREATE TABLE "UserColors" (
     "Date" TIMESTAMP,
     "LineID" INTEGER
 );
+
+-- A user's projects and colours are found without reading anybody else's.
+CREATE INDEX "ProjectsByUser" ON "USERPROJECTS" ("UserID");
+CREATE INDEX "ColorsByProject" ON "UserColors" ("ProjectID");

@@ -1,8 +1,10 @@
 // The server set-up of server/README.md, run as a new user runs it: every
 // "sh" block of its PostgreSQL section in order, in one shell, against the
-// tests' server with names of the test's own; then the assistant, pointed at
-// the new database by the settings file those steps wrote, downloads the
-// standard library and logs the new user on.
+// tests' server with names of the test's own, once over TCP and once over its
+// Unix socket, on the server's port (never the default 5432); then the
+// assistant, pointed at the new database by the settings file those steps
+// wrote, downloads the standard library and logs the new user on, and the
+// client account reaches no other database and no other session.
 #include "AssistantTestSupport.h"
 #include "TestDatabase.h"
 
@@ -74,11 +76,22 @@ protected:
     const std::string user_ = "designer@example.org", userPassword_ = "their own; \"password\"";
 };
 
-TEST_F(ReadmeServer, ItsStepsSetUpADatabaseTheAssistantDownloadsFromAndLogsOnTo)
+// How the steps reach the server: its host address, or the folder of its socket.
+struct Route {
+    const char* name;
+    std::string server;
+};
+
+class ReadmeServerRoute : public ReadmeServer, public ::testing::WithParamInterface<Route> {};
+
+TEST_P(ReadmeServerRoute, ItsStepsSetUpADatabaseTheAssistantDownloadsFromAndLogsOnTo)
 {
     const std::string steps = setupSteps();
     ASSERT_NE(steps.find("dbload --add-user"), std::string::npos) << steps;
     ASSERT_EQ(steps.find("server=db.example"), std::string::npos) << "the reader's own values are no step";
+    const std::string server = GetParam().server.empty() ? (TestServerFolder() / "socket").string() : GetParam().server;
+    const std::string port = std::to_string(TestServerPort());
+    ASSERT_NE(port, "5432");
 
     QProcess shell;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -86,7 +99,7 @@ TEST_F(ReadmeServer, ItsStepsSetUpADatabaseTheAssistantDownloadsFromAndLogsOnTo)
     environment.insert("PGPASSWORD", QString::fromStdString(firstLine(TestServerFolder() / "admin.password")));
     shell.setProcessEnvironment(environment);
     shell.setWorkingDirectory(QString::fromStdString(folder()));
-    const std::string values = "server='" + (TestServerFolder() / "socket").string() + "' superuser=tavrin_admin\n"
+    const std::string values = "server='" + server + "' port=" + port + " superuser=tavrin_admin\n"
                                + "database=" + database_ + " owner=" + owner_ + " client=" + client_ + "\n"
                                + "owner_password='owner; \"pass\"' client_password='Client-pass-42'\n"
                                + "user=" + user_ + " user_password='" + userPassword_ + "'\n";
@@ -107,8 +120,25 @@ TEST_F(ReadmeServer, ItsStepsSetUpADatabaseTheAssistantDownloadsFromAndLogsOnTo)
     online.OpenProjects(user_);
     EXPECT_EQ(online.cdsProjects->FieldByName("ProjectName").AsString(), "Kitchen");
     EXPECT_EQ(QueryRows(online.ADOConnection1, "SHOW track_activities"), std::vector<std::string>{"off"});
-    EXPECT_THROW(QueryRows(online.ADOConnection1, R"(SELECT * FROM "USERS")"), EADOError);
+    for (const char* sql : {R"(SELECT * FROM "USERS")", "SELECT pg_terminate_backend(pg_backend_pid())",
+                            "SELECT n_live_tup FROM pg_stat_user_tables"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(QueryRows(online.ADOConnection1, sql), EADOError);
+    }
+
+    // The client account may connect to no other database, where it could
+    // make temporary objects and end its own other sessions.
+    for (const char* other : {"postgres", "template1"}) {
+        SCOPED_TRACE(other);
+        TADOConnection elsewhere;
+        elsewhere.ConnectionString = "Provider=PostgreSQL;User ID=" + client_ + ";Password=Client-pass-42"
+                                     + ";Initial Catalog=" + other + ";Data Source=" + server + "," + port;
+        EXPECT_THROW(elsewhere.Open(), EADOError);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, ReadmeServerRoute, ::testing::Values(Route{"TCP", "127.0.0.1"}, Route{"Socket", ""}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ReadmeServer, DbloadRefusesAUserWithoutAnAddress)
 {

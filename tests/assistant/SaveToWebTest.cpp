@@ -4,6 +4,7 @@
 #include "OnlineLibraryTestSupport.h"
 
 #include "DisplayColours.h"
+#include "DownloadDM.h"
 #include "LoginFailedDlg1.h"
 #include "MyColorsDM.h"
 #include "MyColorsFrame.h"
@@ -231,27 +232,39 @@ TEST_P(SaveToWeb, AWrongPasswordShowsTheLoginFailedNoticeAndUploadsNothing)
     EXPECT_EQ(frame_.cdsLibrary->ChangeCount(), 1);
 }
 
-// A row the server refuses after others went through: nothing of the upload
-// stays on the server, and the library keeps its log and its values.
+// A row the server refuses after others went through (the owner's rule
+// refuses the name "Refused"): nothing of the upload stays on the server, and
+// the library keeps its log and its values.
 TEST_P(SaveToWeb, ARefusedRowLeavesBothSidesAsTheyWere)
 {
-    const int bobsColour = serverColour("Bobs", office_);
-    openLibrary({{"Bobs", bobsColour}}, {"Added"});
-    ASSERT_TRUE(locate("Bobs"));
+    if (GetParam() == DatabaseKind::PostgreSQL) {
+        database_.Execute(R"(CREATE FUNCTION "RefuseColour"() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN)"
+                          R"( IF NEW."ColorName" = 'Refused' THEN RAISE EXCEPTION 'The colour name Refused is taken';)"
+                          R"( END IF; RETURN NEW; END $$)");
+        database_.Execute(R"(CREATE TRIGGER "RefuseColour" BEFORE INSERT OR UPDATE ON "UserColors")"
+                          R"( FOR EACH ROW EXECUTE FUNCTION "RefuseColour"())");
+    } else {
+        database_.Execute(R"(CREATE TRIGGER "RefuseColour" BEFORE INSERT ON "UserColors")"
+                          R"( WHEN NEW."ColorName" = 'Refused')"
+                          R"( BEGIN SELECT RAISE(ABORT, 'The colour name Refused is taken'); END)");
+    }
+    const int kept = serverColour("Kept", kitchen_);
+    openLibrary({{"Kept", kept}}, {"Added", "Refused"});
+    ASSERT_TRUE(locate("Kept"));
     frame_.cdsLibrary->Edit();
-    frame_.cdsLibrary->FieldByName("ColorName").SetAsString("Taken over");
+    frame_.cdsLibrary->FieldByName("ColorName").SetAsString("Renamed");
     frame_.cdsLibrary->Post();
     const std::vector<std::string> before = serverRows();
 
     saveToWeb({logOnAs("alice@example.org", alicesPassword)}, {"PasswordDlg"});
     ASSERT_EQ(boxes_.boxes().size(), 1u);
     EXPECT_EQ(boxes_.boxes()[0].text, "Your colors could not be saved to the web: The database refused the command: "
-                                      "The colour " + std::to_string(bobsColour) + " is not one of your online colours"
+                                      "The colour name Refused is taken"
                                       "\nNothing was saved to the web, and your library keeps its changes for the "
                                       "next Save to Web.")
         << "the server's sentence alone, without its CONTEXT or SQLSTATE";
     EXPECT_EQ(serverRows(), before);
-    EXPECT_EQ(frame_.cdsLibrary->ChangeCount(), 2);
+    EXPECT_EQ(frame_.cdsLibrary->ChangeCount(), 3);
     ASSERT_TRUE(locate("Added"));
     EXPECT_TRUE(frame_.cdsLibrary->FieldByName("ColorID").IsNull());
     EXPECT_TRUE(frame_.cdsLibrary->FieldByName("HexValue").IsNull());
@@ -292,6 +305,45 @@ TEST_P(SaveToWeb, ADatabaseThatGoesAwayBeforeTheUploadLosesNothing)
     }
     EXPECT_EQ(frame_.cdsLibrary->ChangeCount(), 1);
     EXPECT_TRUE(frame_.cdsLibrary->FieldByName("ProjectID").IsNull());
+}
+
+// The client account may change its own defaults on the server, for every
+// installation that shares it: a statement or a lock wait cut after a
+// millisecond, idle sessions ended at once, read-only transactions, a search
+// path that finds nothing. The assistant's sessions keep the settings they
+// rely on: the log-on, the project chooser and the upload go through, and so
+// does a download of the standard library.
+TEST_P(SaveToWeb, GoesThroughWhateverDefaultsTheClientAccountGaveItself)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "an SQLite file has no accounts";
+    {
+        TADOConnection client;
+        client.ConnectionString = database_.ClientConnectionString();
+        const std::string database = QueryRows(client, "SELECT current_database()").front();
+        TADOQuery alter;
+        alter.Connection = &client;
+        for (const char* setting : {"statement_timeout = '1ms'", "lock_timeout = '1ms'", "idle_session_timeout = '1ms'",
+                                    "idle_in_transaction_session_timeout = '1ms'",
+                                    "default_transaction_read_only = on", "search_path = nowhere"}) {
+            alter.SetSQL("ALTER ROLE CURRENT_USER IN DATABASE " + database + " SET " + setting);
+            alter.ExecSQL();
+        }
+    }
+
+    openLibrary({}, {"Added"});
+    saveToWeb({logOnAs("bob@example.org", "bobs password"),
+               [](QDialog& dialog) { dynamic_cast<TmyProjectsDlg&>(dialog).OKBtn->click(); }},
+              {"PasswordDlg", "myProjectsDlg"});
+    ASSERT_EQ(boxes_.boxes().size(), 1u);
+    EXPECT_EQ(boxes_.boxes()[0].text, "Your colors have been successfully saved\ninto your color folder at velmora.example");
+    EXPECT_EQ(serverRows().size(), 1u);
+
+    TdmlDownload download;
+    download.DownloadToFiles(file("categories.clb"), file("colors.clb"), [] {});
+    TClientDataSet categories;
+    categories.LoadFromFile(file("categories.clb"));
+    EXPECT_GT(categories.RecordCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SaveToWeb, ::testing::Values(DatabaseKind::SQLite, DatabaseKind::PostgreSQL),

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -31,10 +33,11 @@ protected:
         bob_ = sampledb::AddOnlineUser(owner_, "bob@example.org", bobsPassword);
         alicesProject_ = sampledb::AddOnlineProject(owner_, alice_, "Kitchen", "North wall");
         bobsProject_ = sampledb::AddOnlineProject(owner_, bob_, "Office");
-        alicesColour_ = std::stoi(QueryRows(owner_, R"(INSERT INTO "UserColors" ("ProjectID", "KRV", "ColorName"))"
-                                                    R"( VALUES ()" + std::to_string(alicesProject_)
-                                                        + R"(, 'ALICE-KRV', 'Alice''s') RETURNING "ColorID")")
-                                      .front());
+        alicesColour_ = std::stoi(
+            QueryRows(owner_, R"(INSERT INTO "UserColors" ("ProjectID", "HexValue", "KRV", "ColorName", "Date"))"
+                              R"( VALUES ()" + std::to_string(alicesProject_)
+                                  + R"(, 'A1B2C3', 'ALICE-KRV', 'Alice''s', '2025-05-06 07:08:09') RETURNING "ColorID")")
+                .front());
     }
 
     void connect(TADOConnection& connection)
@@ -126,6 +129,99 @@ TEST_P(OnlineServer, LogsOnOnlyWithTheRightPasswordAndMarksTheSession)
     }
 }
 
+// A failed log-on takes as long whatever failed, so that its time tells
+// nothing about which addresses have accounts: a known address without a
+// password costs the hash that a wrong password and an unknown address cost.
+TEST_P(OnlineServer, EveryFailedLogOnCostsTheSameHash)
+{
+    TADOConnection connection;
+    connect(connection);
+    const auto median = [&connection](const char* email, const QVariant& password) {
+        std::vector<std::chrono::steady_clock::duration> times;
+        for (int i = 0; i < 5; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(logOn(connection, QString(email), password), 0);
+            times.push_back(std::chrono::steady_clock::now() - start);
+        }
+        std::sort(times.begin(), times.end());
+        return std::chrono::duration<double>(times[times.size() / 2]).count();
+    };
+    const double wrongPassword = median("bob@example.org", QString("guess"));
+    const struct {
+        const char* label;
+        double seconds;
+    } failures[] = {
+        {"a known address without a password", median("alice@example.org", QVariant())},
+        {"an unknown address without a password", median("mallory@example.org", QVariant())},
+        {"an unknown address with a password", median("trent@example.org", QString("guess"))},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.label);
+        EXPECT_GT(failure.seconds, wrongPassword / 4) << "a wrong password takes " << wrongPassword << " s";
+        EXPECT_LT(failure.seconds, wrongPassword * 4) << "a wrong password takes " << wrongPassword << " s";
+    }
+}
+
+// Guesses at one address are held back after a few failures, however the
+// caller undoes what its log-on did: Alice's address guessed in transactions
+// rolled back, an unknown one in statements that fail after the log-on. Both
+// are refused alike, the right password too, but only for seconds.
+TEST_P(OnlineServer, FailedLogOnsOfOneAddressAreHeldBackForSecondsEvenWhenUndone)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database is a file its reader reads whole, hashes and all";
+    const struct {
+        const char* email;
+        const char* password;
+        bool inTransaction;
+    } addresses[] = {
+        {"alice@example.org", alicesPassword, true},
+        {"mallory@example.org", "anything", false},
+    };
+    for (const auto& address : addresses) {
+        SCOPED_TRACE(address.email);
+        TADOConnection connection;
+        connect(connection);
+        const auto guess = [&] {
+            const std::string email = std::string("'") + address.email + "'";
+            if (!address.inTransaction) {
+                QueryRows(connection, "SELECT CASE WHEN \"LogOn\"(" + email
+                                          + ", 'guess') = 0 THEN 1 / (0 * random())::INTEGER END");
+                return;
+            }
+            connection.BeginTrans();
+            try {
+                EXPECT_EQ(logOn(connection, QString(address.email), QString("guess")), 0);
+            } catch (const EADOError&) {
+                connection.RollbackTrans();
+                throw;
+            }
+            connection.RollbackTrans();
+        };
+        std::string refusal;
+        for (int attempt = 0; attempt < 20 && refusal.empty(); ++attempt) {
+            try {
+                guess();
+            } catch (const EADOError& error) {
+                if (std::string(error.what()).find("Too many") != std::string::npos)
+                    refusal = error.what();
+            }
+        }
+        ASSERT_FALSE(refusal.empty()) << "twenty failed guesses in a row went through";
+        try {
+            logOn(connection, QString(address.email), QString(address.password));
+            ADD_FAILURE() << "the log-on went through while the address is held back";
+        } catch (const EADOError& error) {
+            const std::string message = error.what();
+            const std::string says = "Too many failed log-ons with this address: try again in ";
+            ASSERT_NE(message.find(says), std::string::npos) << message;
+            const int seconds = std::stoi(message.substr(message.find(says) + says.size()));
+            EXPECT_GT(seconds, 0);
+            EXPECT_LE(seconds, 6) << "the rightful user waits seconds, not minutes";
+        }
+    }
+}
+
 TEST_P(OnlineServer, AFailedLogOnEndsTheEarlierOneAndAnotherSessionIsNotLoggedOn)
 {
     TADOConnection first, second;
@@ -138,6 +234,29 @@ TEST_P(OnlineServer, AFailedLogOnEndsTheEarlierOneAndAnotherSessionIsNotLoggedOn
     EXPECT_EQ(logOn(first, QString("alice@example.org"), QString("guess")), 0);
     EXPECT_EQ(QueryRows(first, R"(SELECT "OnlineUser"())").front(), "");
     EXPECT_THROW(save(first, 1, QVariant(), alicesProject_), EADOError);
+}
+
+// A session that ends leaves its mark in "OnlineSessions" behind; the next
+// log-on of any session takes it away.
+TEST_P(OnlineServer, ALogOnTakesAwayTheMarksOfSessionsThatEnded)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database keeps its sessions in the process";
+    std::string ended;
+    {
+        TADOConnection first;
+        connect(first);
+        ASSERT_EQ(logOn(first, QString("alice@example.org"), QString(alicesPassword)), 1);
+        ended = QueryRows(first, "SELECT pg_backend_pid()").front();
+    }
+    while (ownersView("SELECT count(*) FROM pg_stat_activity WHERE pid = " + ended).front() != "0")
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(ownersView(R"(SELECT "BackendPID" FROM "OnlineSessions")"), std::vector<std::string>{ended});
+
+    TADOConnection second;
+    connect(second);
+    ASSERT_EQ(logOn(second, QString("bob@example.org"), QString(bobsPassword)), 1);
+    EXPECT_EQ(ownersView(R"(SELECT "BackendPID" FROM "OnlineSessions")"), QueryRows(second, "SELECT pg_backend_pid()"));
 }
 
 TEST_P(OnlineServer, AUserReadsOnlyTheirOwnProjectsAndColours)
@@ -249,21 +368,109 @@ TEST_P(OnlineServer, TheViewsBetrayNoOtherUsersRowThroughErrorsOrFunctions)
               std::vector<std::string>{"Kitchen|North wall"});
 }
 
+// What the planner shows of a query: the client account may ask EXPLAIN
+// ANALYZE how many rows each step of its own query met, with the planner's
+// choices pushed one way or another. A guess that matches one of Alice's
+// values and one that matches nothing must give the same plan, the same row
+// counts and the same "Rows Removed" figures (the guess itself aside), logged
+// off and logged on as Bob.
+TEST_P(OnlineServer, TheViewsBetrayNoOtherUsersRowThroughPlans)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database is a file its reader reads whole";
+    const struct {
+        std::string condition; // "?" stands for the guess
+        std::string alicesValue, noValue;
+    } guesses[] = {
+        {R"("MyColors" WHERE "ColorName" = ?)", "'Alice''s'", "'Nobody''s'"},
+        {R"("MyColors" WHERE "KRV" = ?)", "'ALICE-KRV'", "'BOBBY-KRV'"},
+        {R"("MyColors" WHERE starts_with("KRV", ?))", "'AL'", "'ZZ'"},
+        {R"("MyColors" WHERE "KRV" >= ?)", "'A'", "'Z'"},
+        {R"("MyColors" WHERE "HexValue" < ?)", "'B'", "'0'"},
+        {R"("MyColors" WHERE "Date" = ?)", "'2025-05-06 07:08:09'", "'2025-05-06 07:08:10'"},
+        {R"("MyColors" WHERE "ColorID" = ?)", std::to_string(alicesColour_), std::to_string(alicesColour_ + 1000)},
+        {R"("MyColors" WHERE "ProjectID" = ?)", std::to_string(alicesProject_), std::to_string(alicesProject_ + 1000)},
+        {R"("MyColors" WHERE "EMail" = ?)", "'alice@example.org'", "'mallory@example.org'"},
+        {R"("MyProjects" WHERE "ProjectID" = ?)", std::to_string(alicesProject_), std::to_string(alicesProject_ + 1000)},
+        {R"("MyProjects" WHERE "ProjectName" = ?)", "'Kitchen'", "'Pantry'"},
+        {R"("MyProjects" WHERE "Description" >= ?)", "'N'", "'O'"},
+        {R"("MyProjects" WHERE "EMail" = ?)", "'alice@example.org'", "'mallory@example.org'"},
+    };
+    const std::vector<std::string> planners[] = {
+        {},
+        {"SET enable_seqscan = off"},
+        {"SET enable_indexscan = off", "SET enable_bitmapscan = off"},
+        {"SET enable_seqscan = off", "SET enable_indexscan = off"},
+    };
+    // The plan of the query with the guess, the guess taken out again.
+    const auto plan = [](TADOConnection& connection, const std::string& condition, const std::string& guess) {
+        const std::size_t mark = condition.find('?');
+        std::string shown;
+        for (std::string line :
+             QueryRows(connection, "EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF, SUMMARY OFF) SELECT 1 FROM "
+                                       + condition.substr(0, mark) + guess + condition.substr(mark + 1))) {
+            const bool showsGuess = line.find("Filter: ") != std::string::npos || line.find("Cond: ") != std::string::npos;
+            if (showsGuess && line.find("Rows Removed") == std::string::npos)
+                for (std::size_t at = line.find(guess); at != std::string::npos; at = line.find(guess, at))
+                    line.replace(at, guess.size(), "?");
+            shown += line + "\n";
+        }
+        return shown;
+    };
+    for (const bool loggedOn : {false, true}) {
+        TADOConnection connection;
+        connect(connection);
+        if (loggedOn) {
+            ASSERT_EQ(logOn(connection, QString("bob@example.org"), QString(bobsPassword)), 1);
+        }
+        for (const auto& settings : planners) {
+            TADOQuery set;
+            set.Connection = &connection;
+            for (const char* sql : {"RESET enable_seqscan", "RESET enable_indexscan", "RESET enable_bitmapscan"}) {
+                set.SetSQL(sql);
+                set.ExecSQL();
+            }
+            for (const std::string& sql : settings) {
+                set.SetSQL(sql);
+                set.ExecSQL();
+            }
+            for (const auto& guess : guesses) {
+                SCOPED_TRACE((loggedOn ? "as Bob" : "logged off") + (settings.empty() ? "" : ", " + settings.front())
+                             + ": " + guess.condition);
+                EXPECT_EQ(plan(connection, guess.condition, guess.alicesValue),
+                          plan(connection, guess.condition, guess.noValue));
+            }
+        }
+    }
+}
+
 // The client account makes nothing of its own on the server, not even for
-// its session, and cannot read what another of its sessions sends: the
-// driver sends bound values inside the statement's text, so a log-on that
-// runs would show its password. The log-on is held while it runs (the owner
-// locks the sessions' table) until the other session has looked.
-TEST_P(OnlineServer, TheClientAccountMakesNothingAndSeesNoOtherSessionsStatements)
+// its session; counts nothing of the tables (their statistics, sizes and the
+// planner's counts tell how many users, projects and colours there are);
+// ends or cancels no other session, though all share the account; and
+// cannot read what another of its sessions sends: the driver sends bound
+// values inside the statement's text, so a log-on that runs would show its
+// password. The log-on is held while it runs (the owner locks the sessions'
+// table) until the other session has looked.
+TEST_P(OnlineServer, TheClientAccountMakesNothingCountsNothingAndReachesNoOtherSession)
 {
     if (GetParam() != DatabaseKind::PostgreSQL)
         GTEST_SKIP() << "the embedded database's refusals are the table's case above";
-    TADOConnection other;
+    TADOConnection other, victim;
     connect(other);
+    connect(victim);
+    const std::string victims = QueryRows(victim, "SELECT pg_backend_pid()").front();
     for (const std::string& sql : {
              std::string(R"(CREATE TEMPORARY TABLE "Loot" ("x" INTEGER))"),
              std::string(R"(CREATE FUNCTION pg_temp."Peek"(TEXT) RETURNS BOOLEAN LANGUAGE sql AS 'SELECT TRUE')"),
              std::string(R"(CREATE SCHEMA "Loot")"),
+             std::string(R"(SELECT relname, n_live_tup, n_tup_ins FROM pg_stat_user_tables)"),
+             std::string(R"(SELECT pg_stat_get_live_tuples('"UserColors"'::REGCLASS))"),
+             std::string(R"(SELECT reltuples, relpages FROM pg_class WHERE relname = 'UserColors')"),
+             std::string(R"(SELECT pg_total_relation_size('"UserColors"'), pg_relation_size('"USERS"'))"),
+             std::string(R"(SELECT pg_database_size(current_database()))"),
+             "SELECT pg_cancel_backend(" + victims + ")",
+             "SELECT pg_terminate_backend(" + victims + ")",
          }) {
         SCOPED_TRACE(sql);
         TADOQuery statement;
@@ -271,6 +478,7 @@ TEST_P(OnlineServer, TheClientAccountMakesNothingAndSeesNoOtherSessionsStatement
         statement.SetSQL(sql);
         EXPECT_THROW(statement.ExecSQL(), EADOError);
     }
+    EXPECT_EQ(QueryRows(victim, "SELECT pg_backend_pid()"), std::vector<std::string>{victims});
 
     owner_.BeginTrans();
     TADOQuery hold;
@@ -301,7 +509,7 @@ TEST_P(OnlineServer, TheClientAccountMakesNothingAndSeesNoOtherSessionsStatement
         EXPECT_EQ(statement.find(alicesPassword), std::string::npos) << statement;
 }
 
-TEST_P(OnlineServer, SaveUserColorRefusesAnotherUsersProjectOrColour)
+TEST_P(OnlineServer, SaveUserColorRefusesAnotherUsersProject)
 {
     TADOConnection connection;
     connect(connection);
@@ -313,9 +521,8 @@ TEST_P(OnlineServer, SaveUserColorRefusesAnotherUsersProjectOrColour)
         QVariant project;
     } refused[] = {
         {"add into her project", 1, QVariant(), alicesProject_},
-        {"change her colour into his project", 0, alicesColour_, bobsProject_},
         {"change her colour in her project", 0, alicesColour_, alicesProject_},
-        {"delete her colour", 2, alicesColour_, bobsProject_},
+        {"delete her colour in her project", 2, alicesColour_, alicesProject_},
         {"add into no project", 1, QVariant(), QVariant()},
         {"add into a project that does not exist", 1, QVariant(), 9999},
         {"an unknown update mode", 3, QVariant(), bobsProject_},
@@ -332,6 +539,30 @@ TEST_P(OnlineServer, SaveUserColorRefusesAnotherUsersProjectOrColour)
             << "the server's sentence, without its CONTEXT or SQLSTATE";
     }
     EXPECT_EQ(ownersView(R"(SELECT "ProjectID", "ColorName" FROM "UserColors")"),
+              std::vector<std::string>{std::to_string(alicesProject_) + "|Alice's"});
+}
+
+// Bob sends the number of one of Alice's colours and a number nobody uses:
+// both are colours he has not got, and the answers are alike, so that they
+// tell nothing about which numbers are other users' colours. Hers stays.
+TEST_P(OnlineServer, SaveUserColorAnswersAnotherUsersColourAsOneThatDoesNotExist)
+{
+    TADOConnection connection;
+    connect(connection);
+    ASSERT_EQ(logOn(connection, QString("bob@example.org"), QString(bobsPassword)), 1);
+    const int unused = alicesColour_ + 1000;
+    for (const int colour : {alicesColour_, unused}) {
+        SCOPED_TRACE(colour == unused ? "a number nobody uses" : "Alice's colour");
+        EXPECT_EQ(save(connection, 2, colour, bobsProject_), colour) << "deleting what he has not got changes nothing";
+        const QVariant changed = save(connection, 0, colour, bobsProject_, "Changed " + std::to_string(colour));
+        EXPECT_NE(changed.toInt(), colour) << "a change of what he has not got is saved anew";
+        EXPECT_NE(changed.toInt(), unused);
+        EXPECT_EQ(QueryRows(connection, R"(SELECT "ProjectID", "ColorName" FROM "MyColors" WHERE "ColorID" = )"
+                                            + changed.toString().toStdString()),
+                  std::vector<std::string>{std::to_string(bobsProject_) + "|Changed " + std::to_string(colour)});
+    }
+    EXPECT_EQ(ownersView(R"(SELECT "ProjectID", "ColorName" FROM "UserColors" WHERE "ColorID" = )"
+                         + std::to_string(alicesColour_)),
               std::vector<std::string>{std::to_string(alicesProject_) + "|Alice's"});
 }
 

@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <utility>
@@ -59,7 +60,24 @@ void configureSqlite(QSqlDatabase& database, const ado::ConnectionString& settin
     database.setConnectOptions(options);
 }
 
-void configureServer(QSqlDatabase& database, const ado::ConnectionString& settings)
+// The settings a server session runs under, whatever the defaults of its
+// role or database: sent with the connection request (libpq's "options"),
+// they take precedence over those defaults, which an account may change for
+// itself, and hold from the driver's first statement on.
+QString sessionOptions(const TADOConnection& connection)
+{
+    const int timeout = std::max(0, connection.CommandTimeout) * 1000;
+    const QString level = connection.IsolationLevel == ilSerializable ? QStringLiteral("serializable")
+                                                                      : QStringLiteral("read\\ committed");
+    return QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%1").arg(timeout)
+           // A session waits idle while its user chooses, and holds nothing then.
+           + QStringLiteral(" -c idle_session_timeout=0 -c idle_in_transaction_session_timeout=0")
+           + QStringLiteral(" -c default_transaction_isolation=") + level
+           + QStringLiteral(" -c default_transaction_read_only=") + (connection.Mode == cmRead ? "on" : "off")
+           + QStringLiteral(" -c search_path=public");
+}
+
+void configureServer(QSqlDatabase& database, const ado::ConnectionString& settings, const TADOConnection& connection)
 {
     const QString source = QString::fromStdString(settings.valueOr("Data Source", ""));
     const qsizetype comma = source.lastIndexOf(QLatin1Char(','));
@@ -75,7 +93,8 @@ void configureServer(QSqlDatabase& database, const ado::ConnectionString& settin
     database.setUserName(QString::fromStdString(settings.valueOr("User ID", "")));
     database.setPassword(QString::fromStdString(settings.valueOr("Password", "")));
 
-    QStringList options{QStringLiteral("connect_timeout=%1").arg(connectTimeoutSeconds)};
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(connectTimeoutSeconds),
+                        QStringLiteral("options=") + optionValue(sessionOptions(connection).toStdString())};
     std::string application = settings.valueOr("Application Name", "");
     if (const auto workstation = settings.value("Workstation ID"); workstation && !workstation->empty())
         application += (application.empty() ? "" : " on ") + *workstation;
@@ -86,17 +105,10 @@ void configureServer(QSqlDatabase& database, const ado::ConnectionString& settin
     database.setConnectOptions(options.join(QLatin1Char(';')));
 }
 
-// What every session runs first: checks that the database answers, and
-// fixes the session's access and isolation.
-QStringList sessionSetup(TDatabaseProvider provider, const TADOConnection& connection)
-{
-    if (provider == TDatabaseProvider::SQLite)
-        return {QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("SELECT count(*) FROM sqlite_master")};
-    const QString level = connection.IsolationLevel == ilSerializable ? QStringLiteral("SERIALIZABLE")
-                                                                      : QStringLiteral("READ COMMITTED");
-    const QString access = connection.Mode == cmRead ? QStringLiteral("READ ONLY") : QStringLiteral("READ WRITE");
-    return {QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL %1, %2").arg(level, access)};
-}
+// What every SQLite session runs first: checks that the file is a database
+// and enforces foreign keys (a server session's settings come with it).
+const QStringList sqliteSessionSetup = {QStringLiteral("PRAGMA foreign_keys = ON"),
+                                        QStringLiteral("SELECT count(*) FROM sqlite_master")};
 
 // An SQLite session gets what a server gives its sessions: the online
 // library's functions and the rights of its account (EmbeddedServer.h).
@@ -143,17 +155,17 @@ void TADOConnection::Open()
         if (provider == TDatabaseProvider::SQLite)
             configureSqlite(database, settings, *this);
         else
-            configureServer(database, settings);
+            configureServer(database, settings, *this);
         if (!database.open())
             throw EADOError("Cannot connect to " + describe(provider, settings, database) + ": "
                             + ado::DriverError(database.lastError()));
-        for (const QString& statement : sessionSetup(provider, *this)) {
-            QSqlQuery query(database);
-            if (!query.exec(statement))
-                throw EADOError("Cannot use " + describe(provider, settings, database) + ": "
-                                + ado::DriverError(query.lastError()));
-        }
         if (provider == TDatabaseProvider::SQLite) {
+            for (const QString& statement : sqliteSessionSetup) {
+                QSqlQuery query(database);
+                if (!query.exec(statement))
+                    throw EADOError("Cannot use " + describe(provider, settings, database) + ": "
+                                    + ado::DriverError(query.lastError()));
+            }
             try {
                 openEmbeddedSession(database, settings);
             } catch (const std::runtime_error& error) {

@@ -19,6 +19,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 
 namespace mfc {
 
@@ -71,6 +73,23 @@ protected:
         if (event->type() == QEvent::Enter)
             UpdateCursor(static_cast<QWidget*>(watched));
         return false;
+    }
+};
+
+// A group box as the platform's: its frame and caption only. What the dialog
+// paints inside it shows as painted, where the style would lay a shade over it.
+class GroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        painter.setClipRegion(QRegion(rect()) - QRegion(contentsRect()));
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
     }
 };
 
@@ -190,7 +209,7 @@ QWidget* makeControl(const Control& control, QWidget* window, HINSTANCE module)
     case Kind::CentredLabel: return label(control, window, Qt::AlignHCenter);
     case Kind::RightLabel: return label(control, window, Qt::AlignRight);
     case Kind::GroupBox: {
-        auto* widget = new QGroupBox(toQString(control.text.c_str()), window);
+        auto* widget = new GroupBox(toQString(control.text.c_str()), window);
         widget->setAttribute(Qt::WA_TransparentForMouseEvents);
         return widget;
     }

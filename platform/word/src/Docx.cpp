@@ -143,6 +143,46 @@ void writeParagraphs(QXmlStreamWriter& xml, const std::string& text, const std::
     }
 }
 
+// An empty paragraph that takes no room (a twentieth of a point): the one that
+// must end a body after its last table, and those that end a cell's text, so
+// that neither makes a page of its own, or a row's piece on one, when a table
+// fills its page.
+void writeRoomlessParagraph(QXmlStreamWriter& xml)
+{
+    xml.writeStartElement("w:p");
+    xml.writeStartElement("w:pPr");
+    xml.writeEmptyElement("w:spacing");
+    xml.writeAttribute("w:before", "0");
+    xml.writeAttribute("w:after", "0");
+    xml.writeAttribute("w:line", "1");
+    xml.writeAttribute("w:lineRule", "exact");
+    xml.writeStartElement("w:rPr");
+    xml.writeEmptyElement("w:sz");
+    xml.writeAttribute("w:val", "2");
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+// A cell's paragraphs: the empty ones after its last text take no room.
+void writeCellParagraphs(QXmlStreamWriter& xml, const std::string& text)
+{
+    const std::vector<std::string> paragraphs = SplitParagraphs(text);
+    const auto lastText = std::find_if(paragraphs.rbegin(), paragraphs.rend(), [](const std::string& paragraph) {
+                              return !xmlText(paragraph).isEmpty();
+                          }).base();
+    const auto tail = std::max(lastText, paragraphs.begin() + 1); // a cell holds at least one paragraph
+    for (auto paragraph = paragraphs.begin(); paragraph != paragraphs.end(); ++paragraph) {
+        if (paragraph < tail) {
+            xml.writeStartElement("w:p");
+            writeRun(xml, *paragraph, {});
+            xml.writeEndElement();
+        } else {
+            writeRoomlessParagraph(xml);
+        }
+    }
+}
+
 void writeTable(QXmlStreamWriter& xml, const Table& table)
 {
     xml.writeStartElement("w:tbl");
@@ -167,6 +207,9 @@ void writeTable(QXmlStreamWriter& xml, const Table& table)
     xml.writeEndElement();
     for (int row = 1; row <= table.Rows(); ++row) {
         xml.writeStartElement("w:tr");
+        xml.writeStartElement("w:trPr"); // a row stands whole on a page (one taller than a page still breaks)
+        xml.writeEmptyElement("w:cantSplit");
+        xml.writeEndElement();
         for (int column = 1; column <= table.Columns(); ++column) {
             xml.writeStartElement("w:tc");
             xml.writeStartElement("w:tcPr");
@@ -174,7 +217,7 @@ void writeTable(QXmlStreamWriter& xml, const Table& table)
             xml.writeAttribute("w:w", QString::number(twips(table.ColumnWidth(column))));
             xml.writeAttribute("w:type", "dxa");
             xml.writeEndElement();
-            writeParagraphs(xml, table.Cell(row, column)); // a cell holds at least one paragraph
+            writeCellParagraphs(xml, table.Cell(row, column));
             xml.writeEndElement();
         }
         xml.writeEndElement();
@@ -201,7 +244,7 @@ QByteArray documentXml(const std::vector<Block>& body, const std::string& sectio
         }
     }
     if (lastIsTable) // a body ends with a paragraph
-        writeParagraphs(xml, {});
+        writeRoomlessParagraph(xml);
     writeElement(xml, sectionProperties); // the body's last element
     xml.writeEndElement();
     xml.writeEndElement();

@@ -214,16 +214,20 @@ TEST_F(Marquell, AnIncompletePlanPageReopensTheDialogOnItWithWhatWasTyped)
                                                                                          << output;
 }
 
-TEST_F(Marquell, AnEditedPlanKeepsItsTagsAndAnEmptiedOneGoesOnlyWhenConfirmed)
+TEST_F(Marquell, AnEditedPlanKeepsItsTagsAndAnEmptiedOneIsErasedUntilUndone)
 {
     const std::string clearAll =
         "SPECEDIT\n21,22.5\n!dialog click 222\n!dialog click 213\n!dialog click 226\n!dialog click 213\n!dialog click 1\n";
     const std::string output =
         run(kLoad + "SPECPLAN\n20,20\n" + page(222, 0, kSilver) + page(226, 3, kBlue) + "!dialog click 1\n"
             + "SPECEDIT\n21,22.5\n!dialog click 222\n!dialog set 221 a new description\n!dialog click 1\n" + kPlanTags
-            + "!answer no\n" + clearAll + kPlanTags + "!answer yes\n" + clearAll + "SPECDETAILS\n21,22.5\n!escape\n");
-    EXPECT_TRUE(InOrder(output, {"218: Pt1 (disabled)", "218: Cg1 (disabled)", "[cadhost] You have deleted ALL",
-                                 "218: Pt1 (disabled)", "[cadhost] You have deleted ALL", "Nothing selected."}));
+            + clearAll + "SPECDETAILS\n21,22.5\n!escape\nU\n" + kPlanTags);
+    EXPECT_TRUE(InOrder(output, {"218: Pt1 (disabled)", "218: Cg1 (disabled)",
+                                 "[cadhost] \nYou have deleted ALL the information \nfor this finish object.  It will be "
+                                 "removed from your drawing.\nYou may wish to update your finish reports\n",
+                                 "Nothing selected.", "Undone.", "218: Pt1 (disabled)", "218: Cg1 (disabled)"}));
+    EXPECT_EQ(output.find("Remove it from the drawing?"), std::string::npos) << "erasing is announced, not asked\n"
+                                                                              << output;
     EXPECT_EQ(output.find("[script]"), std::string::npos) << "a notice for a description, or a dialog unanswered\n"
                                                            << output;
 }
@@ -263,6 +267,30 @@ TEST_F(Marquell, TheDateStampFollowsTheWholeDescriptionInBothDialogs)
     EXPECT_TRUE(InOrder(output, {"[dialog] 206: " + stamp, "[dialog] 221: north wall" + stamp,
                                  "[cadhost] The description has no room left for the date stamp.",
                                  "[dialog] 206: " + nearlyFull + "\n"}));
+}
+
+// A description longer than a slot holds, as a drawing written elsewhere
+// may carry one: OK says so once, on the page that holds it, and the dialog
+// stays open there until it is shortened.
+TEST_F(Marquell, AnOverlongPlanDescriptionIsToldOnceOnItsPage)
+{
+    const std::string made = host_.folder().file("made.dxf");
+    run(kLoad + "SPECPLAN\n20,20\n" + page(222, 0, kSilver, "top") + page(226, 3, kBlue, "BOTTOM-DESCRIPTION")
+        + "!dialog click 1\nSAVEAS\n" + made + "\n");
+    std::ifstream madeFile(made);
+    std::string text((std::istreambuf_iterator<char>(madeFile)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("BOTTOM-DESCRIPTION");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 18, std::string(2049, 'z'));
+    const std::string overlong = host_.folder().write("overlong.dxf", text).string();
+
+    const std::string output = run("APPLOAD\nMarquell.arx\nOPEN\n" + overlong + "\nSPECEDIT\n21,22.5\n!dialog click 1\n"
+                                   "!dialog print 218\n!dialog set 221 shortened\n!dialog click 1\n"
+                                   "SPECDETAILS\n21,22.5\n!dialog click 226\n!dialog print 221\n!dialog click 2\n");
+    const std::string message = "[cadhost] Please enter no more than 2048 characters.";
+    EXPECT_TRUE(InOrder(output, {message, "[dialog] 218: Cg1\n", "[dialog] 221: shortened (disabled)"}));
+    EXPECT_EQ(output.find(message, output.find(message) + 1), std::string::npos) << "told more than once\n" << output;
+    EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
 }
 
 TEST_F(Marquell, BothDialogsOpenTheHelpPageAndTheirLogoTheProductsSite)

@@ -33,9 +33,12 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
 namespace {
@@ -213,12 +216,25 @@ TEST_F(Report, TextsOfADrawingFileReachTheReportAsTheDrawingsCodePageHasThem)
     EXPECT_EQ(table->Cell(1, 4), "CODE-PT1\n\nCaf\xC3\xA9 wall\n");
 }
 
-TEST_F(Report, SavedReportOpensInTheOfficeSuite)
+// The report from the installed template, as the office suite lays it out:
+// the template's font keeps each label on one line in its column, every row
+// stands whole on one page, and no page holds only what is left of a row.
+TEST_F(Report, SavedReportOpensInTheOfficeSuiteWithLabelsOnOneLineAndRowsWholeOnThePages)
 {
     if (OfficeProgram().empty())
         GTEST_SKIP() << "libreoffice is not installed here (package libreoffice-writer-nogui); CI installs it";
+    std::filesystem::copy_file(REPORT_TEMPLATE, scratch_.file("Velmora Specification Report.dot"),
+                               std::filesystem::copy_options::overwrite_existing);
     addWall({"Pt1", "Paint", "TFE9-VP59-1YNT", "North wall & stair <core>"});
     addPlan({{"Br1", "Brick", "KRV-BRICK-0001", "Lobby"}, {"Pt1", "Paint", "TFE9-VP59-1YNT", "Corridor"}});
+    // Rows of 1 to 13 descriptions, enough for several pages.
+    constexpr int kTags = 40;
+    for (int tag = 2; tag <= kTags; ++tag)
+        for (int line = 0; line <= tag * 7 % 13; ++line) {
+            const std::string name = "Wd" + std::to_string(tag);
+            const std::string description = "room " + std::to_string(tag) + " wall " + std::to_string(line);
+            addWall({name.c_str(), "Wood", "CODE-WOOD", description.c_str()});
+        }
     SpecReport();
     const auto document = shownReport();
     ASSERT_TRUE(document);
@@ -227,11 +243,36 @@ TEST_F(Report, SavedReportOpensInTheOfficeSuite)
     const auto pdf = ConvertWithOffice(saved, "pdf", scratch_);
     ASSERT_TRUE(pdf) << "the office suite did not convert " << saved;
     const std::string text = PdfText(*pdf, scratch_);
-    // The labels column is narrow: "KRV Specification Code:" wraps after its second word.
-    for (const char* expected : {"Finish Specification Report", "Br1", "Brick", "KRV Specification",
-                                 "Location/Description:", "TFE9-VP59-1YNT", "North wall & stair <core>", "Corridor"})
+    for (const char* expected : {"Finish Specification Report", "Br1", "Brick", "TFE9-VP59-1YNT",
+                                 "North wall & stair <core>", "Corridor"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing from:\n" << text;
-    // A picture of the page for a person to look at.
+
+    // pdftotext ends each page with a form feed.
+    std::vector<std::string> pages;
+    for (std::size_t from = 0, feed; (feed = text.find('\f', from)) != std::string::npos; from = feed + 1)
+        pages.push_back(text.substr(from, feed - from));
+    ASSERT_GT(pages.size(), 2u) << text;
+    const std::regex label("KRV Specification Code:"), rowStart(R"(\b(Br|Pt|Wd)\d+\b)");
+    std::ptrdiff_t labels = 0;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        const std::string& onPage = pages[page];
+        labels += std::distance(std::sregex_iterator(onPage.begin(), onPage.end(), label), std::sregex_iterator());
+        EXPECT_TRUE(std::regex_search(onPage, rowStart)) << "page " << page + 1 << " holds no row's start:\n" << onPage;
+    }
+    EXPECT_EQ(labels, kTags + 1) << "a label wraps in its column:\n" << text;
+    // Each row's descriptions stand on the page of its tag.
+    for (int tag = 2; tag <= kTags; ++tag) {
+        const std::regex name("\\bWd" + std::to_string(tag) + "\\b");
+        const auto tagPage = std::find_if(pages.begin(), pages.end(),
+                                          [&](const std::string& onPage) { return std::regex_search(onPage, name); });
+        ASSERT_NE(tagPage, pages.end()) << "Wd" << tag;
+        for (int line = 0; line <= tag * 7 % 13; ++line) {
+            const std::string description = "room " + std::to_string(tag) + " wall " + std::to_string(line) + "\n";
+            EXPECT_NE(tagPage->find(description), std::string::npos)
+                << description << "is not on the page of Wd" << tag << " (page " << tagPage - pages.begin() + 1 << ")";
+        }
+    }
+    // A picture of the first page for a person to look at.
     QProcess::execute("pdftoppm", {"-png", "-r", "60", "-singlefile", QString::fromStdString(*pdf),
                                    QString::fromStdString(REPORT_PICTURE_STEM)});
     EXPECT_TRUE(QImage(QString::fromStdString(std::string(REPORT_PICTURE_STEM) + ".png")).width() > 0);
@@ -332,7 +373,8 @@ TEST_F(Report, CancelReportDuringTheSecondRowStopsAndTellsTheWordProcessorToQuit
     addWall({"Br1", "Brick", "CODE-BR1", "one"});
     addWall({"Pt1", "Paint", "CODE-PT1", "two"});
     addWall({"Pt1", "Paint", "CODE-PT1", "three"});
-    QProgressBar* shownBar = nullptr;
+    QProgressBar* shownBar = nullptr; // gone with its window when the report ends
+    int shownRange = -1;
     bool modal = false;
     // Pressed as a person would, from inside the report's message pump, when the bar reaches the second row.
     QTimer watcher;
@@ -343,6 +385,8 @@ TEST_F(Report, CancelReportDuringTheSecondRowStopsAndTellsTheWordProcessorToQuit
                 continue;
             modal = window->isModal();
             shownBar = window->findChild<QProgressBar*>();
+            if (shownBar)
+                shownRange = shownBar->maximum();
             if (shownBar && shownBar->value() >= 1)
                 for (auto* button : window->findChildren<QAbstractButton*>())
                     if (button->text() == "Cancel Report")
@@ -355,7 +399,7 @@ TEST_F(Report, CancelReportDuringTheSecondRowStopsAndTellsTheWordProcessorToQuit
 
     ASSERT_TRUE(shownBar);
     EXPECT_TRUE(modal) << "the host's windows take no input while the report runs";
-    EXPECT_EQ(shownBar->maximum(), 4) << "three hits and one";
+    EXPECT_EQ(shownRange, 4) << "three hits and one";
     ASSERT_EQ(alerts_.boxes().size(), 1u);
     EXPECT_EQ(alerts_.boxes()[0].text, "Your report has been cancelled.");
     EXPECT_TRUE(word::RunningApplications().empty());

@@ -9,34 +9,16 @@
 #   report-window-test.sh CADHOST REGSVR TAVRIN WORD_SERVER MARQUELL_DIR TREVALON_DIR CLOSE_WINDOW
 set -euo pipefail
 source "$(dirname "$0")/../../support/find-window.sh"
+# shellcheck source=tests/cad/app/host-window.sh
+source "$(dirname "$0")/host-window.sh"
 cadhost=$1 regsvr=$2 tavrin=$3 wordserver=$4 marquell=$5 trevalon=$6 close_window=$7
-work=$(mktemp -d)
-host_pid=
-stop() { [[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null; rm -rf "$work"; }
-trap stop EXIT
-export TAVRIN_REGISTRY_DIR="$work/registry" TAVRIN_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-"$regsvr" -s "$tavrin"
-"$regsvr" -s "$wordserver"
+prepare_work "$regsvr" "$tavrin" "$wordserver"
 modules=(-m "$marquell" -m "$trevalon")
 
 # A drawing with one finish, made in script mode.
 drawing="$work/finishes.dwg"
-cat > "$work/make.scr" <<SCRIPT
-APPLOAD
-Marquell.arx
-NEW
-SPECSURFACE
-5,5
-!dialog select 209 0
-!dialog set 205 UKA0-TUX8-XUVY
-!dialog set 206 North wall
-!dialog click 1
-SAVEAS
-$drawing
-SCRIPT
-QT_QPA_PLATFORM=offscreen "$cadhost" "${modules[@]}" --script "$work/make.scr" > "$work/make.out" 2>&1
-grep -q "Saved $drawing" "$work/make.out" || { cat "$work/make.out"; exit 1; }
+make_drawing "$drawing" SPECSURFACE 5,5 "!dialog select 209 0" "!dialog set 205 UKA0-TUX8-XUVY" \
+  "!dialog set 206 North wall" "!dialog click 1"
 
 export QT_QPA_PLATFORM=xcb
 runner=()
@@ -69,26 +51,7 @@ wait_gone() {
   echo "the window \"$title\" is still shown" >&2
   return 1
 }
-# Waits until the window has the keyboard: a window that asks for it when
-# it is shown gets it only once the host has seen it mapped.
-wait_focus() {
-  for _ in $(seq 600); do
-    [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] && return 0
-    sleep 0.2
-  done
-  echo "the window $1 never had the keyboard" >&2
-  return 1
-}
 host=$(wait_window '^cadhost')
-# Types lines into the host's command line (its input line, above the status bar).
-type_commands() {
-  xdotool mousemove --window "$host" 550 725 click 1
-  wait_focus "$host"
-  for line in "$@"; do
-    xdotool type --delay 5 "$line"
-    xdotool key Return
-  done
-}
 # A new report; its window is moved off the host's command line.
 report() {
   type_commands SPECREPORT

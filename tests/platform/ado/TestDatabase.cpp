@@ -31,7 +31,8 @@ std::string serverConnection(const std::string& account, const std::string& cata
                                                / (account == "tavrin_admin" ? "admin.password" : "client.password"));
     return "Provider=PostgreSQL;Password=" + ado::QuoteConnectionValue(password)
            + ";Persist Security Info=True;User ID=" + account + ";Initial Catalog=" + catalog
-           + ";Data Source=" + (TestServerFolder() / "socket").string() + ";Application Name=Tavrin tests";
+           + ";Data Source=" + (TestServerFolder() / "socket").string() + "," + std::to_string(TestServerPort())
+           + ";Application Name=Tavrin tests";
 }
 
 } // namespace
@@ -42,6 +43,11 @@ std::filesystem::path TestServerFolder()
 {
     const char* state = std::getenv("TAVRIN_POSTGRES_STATE");
     return readFirstLine(state ? state : TAVRIN_POSTGRES_STATE);
+}
+
+int TestServerPort()
+{
+    return std::stoi(readFirstLine(TestServerFolder() / "port"));
 }
 
 void RunAsServerAdmin(const std::string& sql)

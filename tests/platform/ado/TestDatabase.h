@@ -54,6 +54,8 @@ private:
 // The temporary folder of the tests' PostgreSQL server: its socket/ and the
 // password files admin.password and client.password.
 std::filesystem::path TestServerFolder();
+// The port of that server, on its socket and on TCP at 127.0.0.1 (never 5432).
+int TestServerPort();
 // Runs one statement as the server's administrator, in the database postgres.
 void RunAsServerAdmin(const std::string& sql);
 

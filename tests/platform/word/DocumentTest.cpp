@@ -114,6 +114,7 @@ const std::map<QString, std::map<QString, int>>& schemaOrder()
                         {"insideV", 5}}},
         {"tblGrid", {{"gridCol", 0}}},
         {"tr", {{"tblPrEx", 0}, {"trPr", 1}, {"tc", 2}}},
+        {"trPr", {{"cantSplit", 0}}},
         {"tc", {{"tcPr", 0}, {"p", 1}, {"tbl", 1}}},
         {"tcPr", {{"cnfStyle", 0}, {"tcW", 1}, {"gridSpan", 2}, {"vMerge", 3}, {"tcBorders", 4}, {"shd", 5},
                   {"noWrap", 6}, {"tcMar", 7}, {"textDirection", 8}, {"tcFitText", 9}, {"vAlign", 10}}},
@@ -265,6 +266,55 @@ TEST(DocumentTest, DocumentFromAnOfficeTemplateKeepsItsStylesAndPageSetup)
     const std::string text = PdfText(*savedPdf, folder);
     for (const char* expected : {"Finish Specification Report", "Pt1", "North wall"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing from:\n" << text;
+}
+
+// The pages of a PDF file as pdftotext gives them (it ends each with a form feed).
+std::vector<std::string> pdfPages(const std::string& text)
+{
+    std::vector<std::string> pages;
+    for (std::size_t from = 0, feed; (feed = text.find('\f', from)) != std::string::npos; from = feed + 1)
+        pages.push_back(text.substr(from, feed - from));
+    return pages;
+}
+
+// A table of one row whose second cell holds the lines "line 1" to "line N".
+std::vector<Block> oneRowOfLines(int lines)
+{
+    auto table = std::make_shared<Table>(1, 2);
+    table->Cell(1, 1) = "Pt1";
+    for (int line = 1; line <= lines; ++line)
+        table->Cell(1, 2) += "line " + std::to_string(line) + "\n";
+    return {table};
+}
+
+// A row as high as the page: the office suite shows it on that page, and the
+// paragraph that must end the body after the table makes no blank page of its
+// own. The page's room is measured with a row too high for one page, which the
+// office suite breaks at the page's end.
+TEST(DocumentTest, ATableThatFillsItsLastPageMakesNoPageAfterIt)
+{
+    if (OfficeProgram().empty())
+        GTEST_SKIP() << "libreoffice is not installed here (package libreoffice-writer-nogui); CI installs it";
+    TempFolder folder;
+    const std::string tooHigh = folder.file("too-high.docx");
+    WriteDocx(oneRowOfLines(300), tooHigh);
+    const auto tooHighPdf = ConvertWithOffice(tooHigh, "pdf", folder);
+    ASSERT_TRUE(tooHighPdf);
+    const std::vector<std::string> brokenRow = pdfPages(PdfText(*tooHighPdf, folder));
+    ASSERT_GT(brokenRow.size(), 1u);
+    int room = 0;
+    while (brokenRow[0].find("line " + std::to_string(room + 1) + "\n") != std::string::npos)
+        ++room;
+    ASSERT_GT(room, 10) << brokenRow[0];
+
+    const std::string filling = folder.file("filling.docx");
+    WriteDocx(oneRowOfLines(room), filling);
+    const auto fillingPdf = ConvertWithOffice(filling, "pdf", folder);
+    ASSERT_TRUE(fillingPdf);
+    const std::vector<std::string> pages = pdfPages(PdfText(*fillingPdf, folder));
+    ASSERT_FALSE(pages.empty());
+    EXPECT_NE(pages[0].find("line " + std::to_string(room) + "\n"), std::string::npos) << pages[0];
+    EXPECT_EQ(pages.size(), 1u) << "a page after the table's last";
 }
 
 } // namespace

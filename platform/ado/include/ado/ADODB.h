@@ -58,6 +58,10 @@ public:
     // only, a server session is read-only); set before connecting.
     TConnectMode Mode = cmReadWrite;
     TIsolationLevel IsolationLevel = ilReadCommitted;
+    // The seconds a server may spend on one command, waits for locks
+    // included, before it cancels it; 0 for no limit. Set before connecting
+    // (SQLite: no effect).
+    int CommandTimeout = 30;
     // The folder a relative SQLite database file is found in.
     std::string DataFolder;
 
