@@ -5,6 +5,7 @@
 #include "DownloadDM.h"
 #include "LibraryLoader.h"
 #include "Misc.h"
+#include "RunProgram.h"
 #include "TestDatabase.h"
 
 #include <QCoreApplication>
@@ -158,9 +159,9 @@ int main(int argc, char** argv)
     scratch = std::make_unique<TempFolder>();
     const std::string state = scratch->file("postgres.state");
     ::setenv("TAVRIN_POSTGRES_STATE", state.c_str(), 1);
-    const std::string server = std::string(POSTGRES_SERVER) + " ";
-    if (std::system((server + "start " + state + " " + DBLOAD + " " + std::to_string(colourCount)).c_str()) != 0) {
-        std::cerr << "download_bench: cannot start the PostgreSQL server\n";
+    const ProgramRun started = RunProgram({POSTGRES_SERVER, "start", state, DBLOAD, std::to_string(colourCount)});
+    if (started.status != 0) {
+        std::cerr << "download_bench: cannot start the PostgreSQL server\n" << started.output;
         return 1;
     }
     int result = 1;
@@ -169,8 +170,9 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         std::cerr << "download_bench: " << error.what() << '\n';
     }
-    if (std::system((server + "stop " + state).c_str()) != 0)
-        std::cerr << "download_bench: the PostgreSQL server did not stop\n";
+    const ProgramRun stopped = RunProgram({POSTGRES_SERVER, "stop", state});
+    if (stopped.status != 0)
+        std::cerr << "download_bench: the PostgreSQL server did not stop\n" << stopped.output;
     scratch.reset();
     return result;
 }

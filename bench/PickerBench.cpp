@@ -3,7 +3,7 @@
 // image pixel by pixel with QColor::fromHsvF; the harmony wheel with its
 // variation grid rebuilt after the main marker moves; the honeycomb after a
 // colour change; and, on a display with OpenGL (QT_QPA_PLATFORM=xcb under
-// xvfb-run), one frame of the material sphere beside a frame that only clears
+// tests/support/run-under-xvfb.sh), one frame of the material sphere beside a frame that only clears
 // the same surface, and the search that turns a colour to the front.
 #include <benchmark/benchmark.h>
 
@@ -153,7 +153,7 @@ TSphere* shownSphere(benchmark::State& state)
             QApplication::processEvents();
     }
     if (!sphere) {
-        state.SkipWithError("no OpenGL on this display: run under xvfb-run with QT_QPA_PLATFORM=xcb");
+        state.SkipWithError("no OpenGL on this display: run under tests/support/run-under-xvfb.sh with QT_QPA_PLATFORM=xcb");
         return nullptr;
     }
     sphere->View()->MakeCurrent();

@@ -19,6 +19,7 @@
 #include "DisplayColours.h"
 #include "KnownCodes.h"
 #include "QtApplication.h"
+#include "RunProgram.h"
 #include "ScopedEnvironment.h"
 #include "Tavrin_i.h"
 #include "TempFolder.h"
@@ -87,9 +88,10 @@ private:
     std::FILE* output_ = nullptr;
 };
 
-bool runRegsvr(const std::string& arguments)
+bool runRegsvr(std::vector<std::string> arguments)
 {
-    return std::system((std::string(REGSVR) + " -s " + arguments).c_str()) == 0;
+    arguments.insert(arguments.begin(), {REGSVR, "-s"});
+    return RunProgram(arguments).status == 0;
 }
 
 class CoTavrinTest : public ::testing::Test {
@@ -98,7 +100,7 @@ protected:
     {
         testApplication();
         CoInitialize(nullptr);
-        EXPECT_TRUE(runRegsvr(library_));
+        EXPECT_TRUE(runRegsvr({library_}));
     }
     ~CoTavrinTest() override { CoUninitialize(); }
 
@@ -149,7 +151,7 @@ TEST_F(CoTavrinTest, RegistrationWritesTheClassKeys)
     }
     EXPECT_TRUE(registry.KeyExists("\\TypeLib\\{E7154092-D184-433B-A54F-EC6266E9CCF0}\\1.0"));
 
-    ASSERT_TRUE(runRegsvr("-u " + library_));
+    ASSERT_TRUE(runRegsvr({"-u", library_}));
     CLSID clsid{};
     EXPECT_FALSE(SUCCEEDED(CLSIDFromProgID("Tavrin.CoTavrin", &clsid)));
     EXPECT_FALSE(registry.KeyExists(std::string("\\") + clsidKey));
@@ -334,7 +336,7 @@ TEST_F(CoTavrinTest, ALibraryPathWithBlanksActivates)
     std::filesystem::create_directories(folder);
     const auto copy = folder / "Tavrin.so";
     std::filesystem::copy_file(library_, copy);
-    ASSERT_TRUE(runRegsvr("\"" + copy.string() + "\""));
+    ASSERT_TRUE(runRegsvr({copy.string()}));
     TRegistry registry;
     registry.SetRootKey(HKEY_CLASSES_ROOT);
     ASSERT_TRUE(registry.OpenKeyReadOnly(std::string("\\") + clsidKey + "\\InprocServer32"));

@@ -7,7 +7,7 @@
 #   dorvik-help-test.sh DORVIK
 set -euo pipefail
 dorvik=$1
-guide="$(cd "$(dirname "$dorvik")" && pwd)/TavrinUserGuide"
+guide="$(cd "$(dirname "$dorvik")" && pwd -P)/TavrinUserGuide"
 source "$(dirname "$0")/dorvik-session.sh"
 replace_browser
 
@@ -28,16 +28,31 @@ write_options() {
   } > "$TAVRIN_REGISTRY_DIR/HKEY_CURRENT_USER.reg"
 }
 
+# file_path ADDRESS: the local file a well-formed file:// address names (every letter outside
+# an address's own percent-encoded); fails for anything else.
+file_path() {
+  python3 - "$1" <<'PYTHON'
+import re, sys, urllib.parse
+address = sys.argv[1]
+if not re.fullmatch(r"(?:[A-Za-z0-9._~:/?#\[\]@!$&'()*+,;=-]|%[0-9A-Fa-f]{2})*", address):
+    sys.exit(1)
+parts = urllib.parse.urlsplit(address)
+if parts.scheme != "file" or parts.netloc not in ("", "localhost") or parts.query or parts.fragment:
+    sys.exit(1)
+sys.stdout.buffer.write(urllib.parse.unquote_to_bytes(parts.path))
+PYTHON
+}
+
 # Waits for the browser to be asked for one more page and checks it is the page given.
 expect_page() {
   local page=$1 what=$2 count=$3
-  if ! timeout 20 bash -c "until [[ \$(wc -l < '$work/browser.log') -ge $count ]]; do sleep 0.1; done"; then
-    echo "$what: the browser was not asked for $page"; cat "$work/browser.log"; exit 1
+  if ! timeout 20 bash -c 'until [[ $(wc -l < "$1") -ge $2 ]]; do sleep 0.1; done' wait "$BROWSER_LOG" "$count"; then
+    echo "$what: the browser was not asked for $page"; cat "$BROWSER_LOG"; exit 1
   fi
   local asked
-  asked=$(sed -n "${count}p" "$work/browser.log")
-  if [[ "$asked" != "file://$guide/$page" ]]; then
-    echo "$what: the browser was asked for $asked, not $guide/$page"; exit 1
+  asked=$(sed -n "${count}p" "$BROWSER_LOG")
+  if [[ "$(file_path "$asked" || true)" != "$guide/$page" ]]; then
+    echo "$what: the browser was asked for $asked, not the address of $guide/$page"; exit 1
   fi
   [[ -f "$guide/$page" ]] || { echo "$what: $page is not installed"; exit 1; }
   echo "$what: $page"
@@ -77,6 +92,6 @@ echo "a missing guide: a message box \"$(xdotool getwindowname "$box")\""
 xdotool windowfocus --sync "$box"
 xdotool key Return
 stop_dorvik
-if [[ $(wc -l < "$work/browser.log") -ne $asked ]]; then
-  echo "the browser was asked for a page that is missing:"; tail -n 1 "$work/browser.log"; exit 1
+if [[ $(wc -l < "$BROWSER_LOG") -ne $asked ]]; then
+  echo "the browser was asked for a page that is missing:"; tail -n 1 "$BROWSER_LOG"; exit 1
 fi

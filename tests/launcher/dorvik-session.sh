@@ -12,16 +12,21 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$TAVRIN_REGISTRY_DIR" "$TAVRIN_CONFIG_DIR"
 
 # Replaces the desktop's browser command by one that writes each address it
-# is handed as a line of $work/browser.log.
+# is handed as a line of $BROWSER_LOG. Qt's desktop services split the browser
+# command's path at blanks and quotes, so the stand-in lies in a folder whose
+# path holds none (a desktop's own lies in /usr/bin).
 replace_browser() {
-  export XDG_CURRENT_DESKTOP=none PATH="$work/bin:$PATH"
-  mkdir -p "$work/bin"
-  cat > "$work/bin/xdg-open" <<SCRIPT
+  browser=$work/bin
+  [[ "$browser" == *[[:space:]\"\']* ]] && browser=$(mktemp -d /tmp/browser.XXXXXX)
+  trap '[[ -n "$dorvik_pid" ]] && kill "$dorvik_pid" 2>/dev/null; rm -rf "$work" "$browser"' EXIT
+  export XDG_CURRENT_DESKTOP=none PATH="$browser:$PATH" BROWSER_LOG="$work/browser.log"
+  mkdir -p "$browser"
+  cat > "$browser/xdg-open" <<'SCRIPT'
 #!/bin/sh
-printf '%s\n' "\$*" >> "$work/browser.log"
+printf '%s\n' "$*" >> "$BROWSER_LOG"
 SCRIPT
-  chmod +x "$work/bin/xdg-open"
-  touch "$work/browser.log"
+  chmod +x "$browser/xdg-open"
+  touch "$BROWSER_LOG"
 }
 
 # Starts Dorvik and gives its dialog, $dialog, the keyboard.

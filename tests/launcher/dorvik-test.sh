@@ -35,7 +35,7 @@ done
 
 "$hold_mutex" PravixSuite > "$work/holder" &
 holder=$!
-timeout 10 bash -c "until grep -q held '$work/holder'; do sleep 0.1; done"
+timeout 10 bash -c 'until grep -q held "$1"; do sleep 0.1; done' wait "$work/holder"
 "$dorvik" &
 pid=$!
 window=$(find_window "$pid" "^Tavrin\$")

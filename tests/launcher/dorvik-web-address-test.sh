@@ -16,10 +16,10 @@ options=$(find_window "$dorvik_pid" '^Options$')
 xdotool windowfocus --sync "$options"
 # The Updates page, its one button.
 xdotool key ctrl+Tab Tab space
-if ! timeout 20 bash -c "until [[ -s '$work/browser.log' ]]; do sleep 0.1; done"; then
+if ! timeout 20 bash -c 'until [[ -s "$1" ]]; do sleep 0.1; done' wait "$BROWSER_LOG"; then
   echo "the browser was handed nothing"; exit 1
 fi
-asked=$(cat "$work/browser.log")
+asked=$(cat "$BROWSER_LOG")
 expected='https://colours.example/site/downloads/updates.asp?PID=ZTL&VER=2%2E02%2E0312'
 [[ "$asked" == "$expected" ]] || { echo "the browser was handed $asked, not $expected"; exit 1; }
 echo "Check for updates: $asked"

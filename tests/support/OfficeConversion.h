@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <filesystem>
 #include <optional>
@@ -19,6 +20,12 @@
 inline std::string OfficeProgram()
 {
     return QStandardPaths::findExecutable("libreoffice").toStdString();
+}
+
+// The file's address as the office suite reads it, every letter that needs it percent-encoded.
+inline QString FileUrl(const std::filesystem::path& file)
+{
+    return QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(QUrl::FullyEncoded);
 }
 
 // Converts document into format ("pdf", "txt:Text") in folder's "converted"
@@ -32,7 +39,7 @@ inline std::optional<std::string> ConvertWithOffice(const std::string& document,
     QProcess office;
     office.setProgram(QString::fromStdString(OfficeProgram()));
     office.setArguments({"--headless", "--norestore",
-                         QString::fromStdString("-env:UserInstallation=file://" + (folder.path() / "office-profile").string()),
+                         "-env:UserInstallation=" + FileUrl(folder.path() / "office-profile"),
                          "--convert-to", QString::fromStdString(format), "--outdir", QString::fromStdString(output.string()),
                          QString::fromStdString(document)});
     office.start();

@@ -15,8 +15,11 @@
 # tavrin_client, a member of tavrin_reader and tavrin_online), and the cluster. The template
 # databases: tavrin_sample (the sample library) and tavrin_empty (the tables
 # only); a test makes its own database from one of them.
-# As root the server runs as the account postgres, which PostgreSQL requires.
+# As root the server runs as the account postgres, which PostgreSQL requires,
+# from the root folder (it may not enter the checkout), in a folder it may reach
+# whatever TMPDIR is (tests/support/account-folder.sh).
 set -euo pipefail
+source "$(dirname "$0")/account-folder.sh"
 
 command=${1:?start or stop}
 state=${2:?state file}
@@ -25,8 +28,11 @@ bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -x "$bin/initdb" ] || { echo "postgres-server: PostgreSQL is not installed" >&2; exit 1; }
 
 as_server() {
-  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+  if [ "$(id -u)" = 0 ]; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi
 }
+
+# The word quoted for the shell that pg_ctl starts the server through.
+shell_quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 
 stop() {
   [ -f "$state" ] || return 0
@@ -47,14 +53,18 @@ start)
   dbload=${3:?dbload program}
   colours=${4:+--colours $4}
   stop
-  folder=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-postgres-XXXXXX")
+  # The socket's path ("socket/.s.PGSQL.PORT" in the folder, a port of five digits) is at most
+  # 107 bytes.
+  server_account=$(id -un)
+  [ "$(id -u)" = 0 ] && server_account=postgres
+  folder=$(account_folder "$server_account" tavrin-postgres 84)
   echo "$folder" >"$state"
   mkdir "$folder/socket"
   head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$folder/admin.password"
   head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$folder/client.password"
   chmod 600 "$folder/admin.password" "$folder/client.password"
   if [ "$(id -u)" = 0 ]; then
-    chown postgres "$folder" "$folder/socket" "$folder/admin.password"
+    chown postgres "$folder/socket" "$folder/admin.password"
   fi
   chmod 700 "$folder"
   as_server "$bin/initdb" -D "$folder/cluster" -U tavrin_admin --pwfile="$folder/admin.password" \
@@ -63,7 +73,7 @@ start)
   for attempt in 1 2 3 4 5 6 7 8; do
     port=$((20000 + RANDOM % 30000))
     if as_server "$bin/pg_ctl" -D "$folder/cluster" -l "$folder/server.log" -w -o \
-      "-k $folder/socket -p $port -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=60" \
+      "-k $(shell_quoted "$folder/socket") -p $port -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=60" \
       start >/dev/null; then
       break
     fi

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # run-under-xvfb.sh COMMAND [ARG...]: run COMMAND against a virtual X server of its own.
 # The server picks a free display itself and reports it (-displayfd), so tests running in
-# parallel never race for a display number as `xvfb-run -a` does. The server is stopped by its
-# process id when COMMAND ends; COMMAND's exit status is returned.
+# parallel never race for a display number as `xvfb-run -a` does. It keeps running between
+# clients, as a desktop's server does (-noreset): a bare Xvfb resets whenever its last client
+# leaves (a program's display probe, one `xdotool` call), and refuses whoever connects meanwhile.
+# The server is stopped by its process id when COMMAND ends; COMMAND's exit status is returned.
 set -uo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/xvfb.XXXXXX")
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/server.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/server.log" &
 server=$!
 stop() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"; }
 trap stop EXIT

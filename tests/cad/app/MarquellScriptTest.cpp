@@ -118,7 +118,7 @@ TEST_F(Marquell, SpecColorOpensTheColourDialogAtItsColourAndChangesNothing)
 
 TEST_F(Marquell, TheEntriesOutliveTheModuleAndLoadItAtTheNextStart)
 {
-    host_.runVerbs("load Marquell.arx unload Marquell.arx");
+    host_.runVerbs({"load", "Marquell.arx", "unload", "Marquell.arx"});
     EXPECT_EQ(host_.status(), 0);
     // Key names keep the case they were first written in (Software or SOFTWARE).
     std::string machine = hive("HKEY_LOCAL_MACHINE.reg");
@@ -151,18 +151,20 @@ TEST_F(Marquell, EachModuleAnswersForTheClassesItRegistered)
     run(kLoad + "SPECSURFACE\n5,5\n!dialog select 209 0\n!dialog set 205 " + codeOf(0xC0C0C0)
         + "\n!dialog click 1\nSAVEAS\n" + drawing + "\n");
     struct Case {
-        std::string verbs;
+        std::vector<std::string> verbs;
         bool succeeds;
         std::string says;
     };
     const Case cases[] = {
-        {"load Marquell.arx open " + drawing + " unload Marquell.arx list", true, "FINISH_CONTROLLER: VLMRFinishController"},
-        {"load Trevalon.dbx load Marquell.arx open " + drawing + " unload Marquell.arx list", true, "FINISH_CONTROLLER: VLMRFinishController"},
-        {"load Marquell.arx open " + drawing + " unload Marquell.arx unload Trevalon.dbx", false,
+        {{"load", "Marquell.arx", "open", drawing, "unload", "Marquell.arx", "list"}, true,
+         "FINISH_CONTROLLER: VLMRFinishController"},
+        {{"load", "Trevalon.dbx", "load", "Marquell.arx", "open", drawing, "unload", "Marquell.arx", "list"}, true,
+         "FINISH_CONTROLLER: VLMRFinishController"},
+        {{"load", "Marquell.arx", "open", drawing, "unload", "Marquell.arx", "unload", "Trevalon.dbx"}, false,
          "Trevalon.dbx cannot be unloaded while open drawings hold its objects."},
     };
     for (const Case& each : cases) {
-        SCOPED_TRACE(each.verbs);
+        SCOPED_TRACE(testing::PrintToString(each.verbs));
         const std::string output = host_.runVerbs(each.verbs);
         EXPECT_EQ(host_.status() == 0, each.succeeds) << output;
         EXPECT_NE(output.find(each.says), std::string::npos) << output;

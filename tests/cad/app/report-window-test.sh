@@ -25,7 +25,10 @@ runner=()
 if command -v valgrind > /dev/null; then
   runner=(valgrind --log-file="$work/valgrind.log")
 fi
-"${runner[@]}" "$cadhost" "${modules[@]}" --window "$drawing" > "$work/host.out" 2>&1 &
+# The host works in the test's folder, and the names typed are relative to it: xdotool types a
+# letter that the keyboard map lacks through a map it changes meanwhile, which a program may read
+# too late, so a path typed whole is only as reliable as the letters of TMPDIR.
+(cd "$work" && exec "${runner[@]}" "$cadhost" "${modules[@]}" --window "$drawing" > "$work/host.out" 2>&1) &
 host_pid=$!
 
 # find_window waits 20 s; under valgrind windows take longer to come.
@@ -86,7 +89,7 @@ echo "menu, No, drawing closed: the report closed, the host runs"
 
 # Two reports of the open drawing: the close box, Cancel keeps the first;
 # then the close box and No, and the menu and No for the second.
-type_commands OPEN "$drawing"
+type_commands OPEN "$(basename "$drawing")"
 wait_window '^cadhost - \[finishes.dwg\]$' > /dev/null
 first=$(report Document1)
 type_commands SPECREPORT
@@ -120,7 +123,7 @@ xdotool key ctrl+shift+s
 dialog=$(wait_window '^Save As$')
 xdotool windowfocus --sync "$dialog"
 xdotool key ctrl+a
-xdotool type --delay 5 "$saved"
+xdotool type --delay 5 "$(basename "$saved")"
 xdotool key Return
 wait_window '^report1.docx$' > /dev/null
 [[ -s "$saved" ]] || { echo "Save As wrote no $saved"; exit 1; }
@@ -155,7 +158,8 @@ fi
 
 # LibreOffice opens the saved report, with the finish in its table.
 if command -v libreoffice > /dev/null; then
-  libreoffice --headless --norestore -env:UserInstallation="file://$work/office" --convert-to txt:Text \
+  profile=$(python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$work/office")
+  libreoffice --headless --norestore -env:UserInstallation="$profile" --convert-to txt:Text \
     --outdir "$work" "$saved" > /dev/null 2>&1
   grep -q "North wall" "$work/report1.txt" || { echo "LibreOffice did not read the report:"; cat "$work/report1.txt"; exit 1; }
   echo "LibreOffice reads the saved report"

@@ -1,3 +1,4 @@
+#include "RunProgram.h"
 #include "TrevalonTestSupport.h"
 
 #include "rxregsvc.h"
@@ -10,7 +11,6 @@
 
 #include <ostream>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -157,18 +157,6 @@ TEST(TrevalonModule, CarriesItsVersionInformationAndName)
 
 // ---- the host program --------------------------------------------------------
 
-std::string run(const std::string& arguments, int& exitStatus)
-{
-    const std::string command = "\"" CADHOST_PROGRAM "\" " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, count);
-    exitStatus = ::pclose(pipe);
-    return output;
-}
-
 std::string contentOf(const std::string& path)
 {
     std::ifstream in(path);
@@ -186,21 +174,31 @@ protected:
         drawing.placeWall("Paint", "ABCD-EFGH-JKLM");
         ASSERT_EQ(Acad::eOk, drawing.database.saveAs(folder.file("finishes.dwg").c_str()));
     }
-    // The quoted path of a file in the folder, for the command line.
-    std::string file(const char* name) const { return "\"" + folder.file(name) + "\""; }
-    std::string runHost(const std::string& arguments) { return run(arguments, status); }
+    std::string file(const char* name) const { return folder.file(name); }
+    std::string runHost(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), CADHOST_PROGRAM);
+        const ProgramRun run = RunProgram(arguments);
+        status = run.status;
+        return run.output;
+    }
 
     cadtest::TempFolder folder;
     int status = -1;
 };
 
-const std::string kLoadModule = "-m \"" TREVALON_DIR "\" load Trevalon.dbx ";
+// The host's arguments that load the module, then the given ones.
+std::vector<std::string> loadingTheModule(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), {"-m", TREVALON_DIR, "load", "Trevalon.dbx"});
+    return arguments;
+}
 
 TEST_F(CadHostProgram, LoadsTheModuleAndShowsItsObjects)
 {
-    const std::string output = runHost(kLoadModule + "open " + file("finishes.dwg") + " list render " +
-                                       file("finishes.svg") + " save " + file("finishes.dxf") +
-                                       " close unload Trevalon.dbx");
+    const std::string output = runHost(loadingTheModule({"open", file("finishes.dwg"), "list", "render",
+                                                         file("finishes.svg"), "save", file("finishes.dxf"), "close",
+                                                         "unload", "Trevalon.dbx"}));
     EXPECT_EQ(0, status) << output;
     EXPECT_NE(std::string::npos, output.find("VLMRWallFinish  Layer: \"0\"  Color: 3")) << output;
     EXPECT_NE(std::string::npos, output.find("VLMR_FINISH_CONTROL_DICTIONARY: AcDbDictionary")) << output;
@@ -211,7 +209,7 @@ TEST_F(CadHostProgram, LoadsTheModuleAndShowsItsObjects)
 
 TEST_F(CadHostProgram, KeepsAModuleWhileItsObjectsAreOpen)
 {
-    const std::string output = runHost(kLoadModule + "open " + file("finishes.dwg") + " unload Trevalon.dbx");
+    const std::string output = runHost(loadingTheModule({"open", file("finishes.dwg"), "unload", "Trevalon.dbx"}));
     EXPECT_NE(0, status);
     EXPECT_NE(std::string::npos, output.find("Trevalon.dbx cannot be unloaded while open drawings hold its objects."))
         << output;
@@ -219,7 +217,7 @@ TEST_F(CadHostProgram, KeepsAModuleWhileItsObjectsAreOpen)
 
 TEST_F(CadHostProgram, KeepsObjectsOfModulesThatAreNotLoaded)
 {
-    const std::string output = runHost("open " + file("finishes.dwg") + " list save " + file("again.dwg"));
+    const std::string output = runHost({"open", file("finishes.dwg"), "list", "save", file("again.dwg")});
     EXPECT_EQ(0, status) << output;
     EXPECT_NE(std::string::npos, output.find("AcDbProxyEntity")) << output;
     AcDbDatabase again(false);
@@ -239,31 +237,32 @@ TEST_F(CadHostProgram, KeepsObjectsOfModulesThatAreNotLoaded)
 
 TEST_F(CadHostProgram, ReportsAFileItCannotOpen)
 {
-    const std::string output = runHost("open " + file("absent.dwg"));
+    const std::string output = runHost({"open", file("absent.dwg")});
     EXPECT_NE(0, status);
     EXPECT_NE(std::string::npos, output.find("cannot open")) << output;
 }
 
 TEST_F(CadHostProgram, FindsTheModulesBesideIt)
 {
-    const std::string output = runHost("load Trevalon.dbx open " + file("finishes.dwg") + " list");
+    const std::string output = runHost({"load", "Trevalon.dbx", "open", file("finishes.dwg"), "list"});
     EXPECT_EQ(0, status) << output;
     EXPECT_NE(std::string::npos, output.find("VLMRWallFinish  Layer:")) << output;
 }
 
 TEST_F(CadHostProgram, EveryLineItPrintsEndsWithALineFeed)
 {
-    const std::pair<std::string, std::string> runs[] = {
-        {"load Absent.dbx", "\nUnable to find Absent.dbx.\n"},
-        {"load Trevalon.dbx load Trevalon.dbx open " + file("absent.dwg"),
+    const std::pair<std::vector<std::string>, std::string> runs[] = {
+        {{"load", "Absent.dbx"}, "\nUnable to find Absent.dbx.\n"},
+        {{"load", "Trevalon.dbx", "load", "Trevalon.dbx", "open", file("absent.dwg")},
          "\nTrevalon.dbx is already loaded.\ncadhost: cannot open "},
     };
     for (const auto& [arguments, expected] : runs) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
         const std::string output = runHost(arguments);
-        EXPECT_NE(0, status) << arguments;
-        EXPECT_NE(std::string::npos, output.find(expected)) << arguments << ":\n" << output;
+        EXPECT_NE(0, status);
+        EXPECT_NE(std::string::npos, output.find(expected)) << output;
         ASSERT_FALSE(output.empty());
-        EXPECT_EQ('\n', output.back()) << arguments << ":\n" << output;
+        EXPECT_EQ('\n', output.back()) << output;
     }
 }
 

@@ -1,5 +1,6 @@
 // A DXF drawing written by the host, read by a DXF library of another maker
 // (ezdxf); the test skips when that library is not installed.
+#include "RunProgram.h"
 #include "TrevalonTestSupport.h"
 
 #include "dbents.h"
@@ -7,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
 
 namespace {
 
@@ -16,16 +15,9 @@ constexpr int kReaderMissing = 77;
 
 std::string runReader(const std::string& drawing, const std::string& resaved, int& exitStatus)
 {
-    const std::string command = "\"" CADTEST_PYTHON "\" \"" EZDXF_READER "\" \"" + drawing + "\" \"" + resaved +
-                                "\" 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, count);
-    const int status = ::pclose(pipe);
-    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
+    const ProgramRun run = RunProgram({CADTEST_PYTHON, EZDXF_READER, drawing, resaved});
+    exitStatus = run.status;
+    return run.output;
 }
 
 bool has(const std::string& output, const std::string& line) { return output.find(line + "\n") != std::string::npos; }

@@ -140,7 +140,7 @@ TEST(HostScript, DrawingsNamedBesideTheScriptOpenFirst)
     const std::string drawing = host.folder().file("circle.dxf");
     host.run(kLoad + "CIRCLE 2,2 1\nSAVEAS\n" + drawing + "\n");
     const std::string script = host.folder().write("pick.scr", "APPLOAD\ncadtestapp.arx\nPICKENTITY\n3,2\n").string();
-    const std::string output = host.runVerbs("--script '" + script + "' '" + drawing + "'");
+    const std::string output = host.runVerbs({"--script", script, drawing});
     expectInOrder(output, {"Command: _OPEN\n", ("Enter name of drawing to open: " + drawing + "\n").c_str(),
                            "[picked] AcDbCircle"});
     EXPECT_EQ(host.status(), 0) << output;

@@ -2,35 +2,20 @@
 
 #include "com/Object.h"
 #include "win32/Resources.h"
+#include "RunProgram.h"
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string output; // standard output and error
-};
-
 class RegSvrTest : public ProbeServerTest {
 protected:
-    // Runs regsvr with the arguments (each quoted) in the folder.
-    static Outcome regsvr(const std::vector<std::string>& arguments, const std::string& folder = ".")
+    // Runs regsvr with the arguments in the folder.
+    static ProgramRun regsvr(const std::vector<std::string>& arguments, const std::string& folder = {})
     {
-        std::string command = "cd '" + folder + "' && '" REGSVR_PATH "'";
-        for (const std::string& argument : arguments)
-            command += " '" + argument + "'";
-        command += " 2>&1";
-        Outcome outcome;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::array<char, 256> buffer{};
-        while (std::fgets(buffer.data(), buffer.size(), pipe))
-            outcome.output += buffer.data();
-        const int status = ::pclose(pipe);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return outcome;
+        std::vector<std::string> command = {REGSVR_PATH};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunProgram(command, {.folder = folder});
     }
 };
 
@@ -38,7 +23,7 @@ const std::string interfaceKey = "Interface\\{6A1D4C52-9B0E-4E27-8F43-2C7D1B5E9A
 
 TEST_F(RegSvrTest, RegistersTheClassesAndTheTypeLibrary)
 {
-    const Outcome outcome = regsvr({probeServerPath});
+    const ProgramRun outcome = regsvr({probeServerPath});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_EQ(outcome.output, "DllRegisterServer in \"" + probeServerPath + "\" succeeded.\n");
 
@@ -62,7 +47,7 @@ TEST_F(RegSvrTest, RegistersTheClassesAndTheTypeLibrary)
 TEST_F(RegSvrTest, UnregistrationRemovesTheKeys)
 {
     ASSERT_EQ(regsvr({probeServerPath}).status, 0);
-    const Outcome outcome = regsvr({"-u", probeServerPath});
+    const ProgramRun outcome = regsvr({"-u", probeServerPath});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_EQ(outcome.output, "DllUnregisterServer in \"" + probeServerPath + "\" succeeded.\n");
     for (const std::string& key :
@@ -87,7 +72,7 @@ TEST_F(RegSvrTest, AProgIdTakenOverByAnotherClassIsKept)
 
 TEST_F(RegSvrTest, SilentRegistrationSaysNothing)
 {
-    const Outcome outcome = regsvr({"-s", probeServerPath});
+    const ProgramRun outcome = regsvr({"-s", probeServerPath});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, "");
     EXPECT_TRUE(classesRootHas(probeClassKey));
@@ -96,7 +81,7 @@ TEST_F(RegSvrTest, SilentRegistrationSaysNothing)
 TEST_F(RegSvrTest, ARelativeFileIsRegisteredByItsFullPath)
 {
     const std::filesystem::path server(probeServerPath);
-    const Outcome outcome = regsvr({server.filename().string()}, server.parent_path().string());
+    const ProgramRun outcome = regsvr({server.filename().string()}, server.parent_path().string());
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_EQ(classesRootText(probeClassKey + "\\InprocServer32"), probeServerPath);
 }
@@ -118,7 +103,7 @@ class RegSvrFailureTest : public RegSvrTest, public ::testing::WithParamInterfac
 TEST_P(RegSvrFailureTest, SaysWhyAndFails)
 {
     const RegSvrFailure& failure = GetParam();
-    const Outcome outcome = regsvr(failure.arguments);
+    const ProgramRun outcome = regsvr(failure.arguments);
     EXPECT_EQ(outcome.status, failure.status);
     EXPECT_NE(outcome.output.find(failure.message), std::string::npos) << outcome.output;
 }
@@ -143,7 +128,7 @@ TEST_F(RegSvrTest, AFailingServerIsReportedWithItsCode)
     // A classes root that cannot be read makes every registry write fail.
     std::filesystem::create_directories(registryFolder());
     scratch_.write("registry/HKEY_CLASSES_ROOT.reg", "this is no registry file\n");
-    const Outcome outcome = regsvr({probeServerPath});
+    const ProgramRun outcome = regsvr({probeServerPath});
     EXPECT_EQ(outcome.status, 5);
     EXPECT_NE(outcome.output.find("DllRegisterServer in \"" + probeServerPath +
                                   "\" failed: 0x80040201: The server could not register its classes."),

@@ -1,9 +1,9 @@
 #include "IdlParser.h"
+#include "RunProgram.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -191,11 +191,10 @@ protected:
     int runMidl(const std::string& source)
     {
         const auto description = scratch_.write("Colours.idl", source);
-        const std::string command = std::string(TAVRIN_MIDL_PATH) + " '" + description.string() + "' --tlb '" +
-            library().string() + "' --header '" + header().string() + "' 2>'" +
-            (scratch_.path() / "errors.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const ProgramRun run =
+            RunProgram({TAVRIN_MIDL_PATH, description.string(), "--tlb", library().string(), "--header", header().string()});
+        errors_ = run.output;
+        return run.status;
     }
     std::filesystem::path library() const { return scratch_.path() / "Colours.tlb"; }
     std::filesystem::path header() const { return scratch_.path() / "Colours_i.h"; }
@@ -206,9 +205,11 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    std::string errors() const { return read(scratch_.path() / "errors.txt"); }
+    // What the tool wrote when it last ran.
+    const std::string& errors() const { return errors_; }
 
     TempFolder scratch_;
+    std::string errors_;
 };
 
 TEST_F(MidlToolTest, WritesTheLibraryAndTheHeader)
@@ -238,7 +239,7 @@ TEST_F(MidlToolTest, AFailureChangesNoOutput)
         << errors();
     EXPECT_EQ(read(library()), "old library");
     EXPECT_EQ(read(header()), "old header");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.path()), {}), 4) << "no temporary is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.path()), {}), 3) << "no temporary is left";
 }
 
 } // namespace

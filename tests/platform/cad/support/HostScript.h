@@ -4,12 +4,11 @@
 // the command line's output (its error stream after it) and the status.
 #pragma once
 
+#include "RunProgram.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,34 +24,32 @@ public:
     std::string run(const std::string& script) const
     {
         const auto file = m_folder.write("script.scr", script);
-        return runHost("--script '" + file.string() + "'");
+        return runHost({"--script", file.string()});
     }
-    // The host's verbs (load, unload, new, open, save, ...) instead of a script.
-    std::string runVerbs(const std::string& verbs) const { return runHost(verbs); }
+    // The host's verbs (load, unload, new, open, save, ...) and their files instead of a script.
+    std::string runVerbs(const std::vector<std::string>& verbs) const { return runHost(verbs); }
 
     const TempFolder& folder() const { return m_folder; }
     std::string registryFolder() const { return m_folder.file("registry"); }
     int status() const { return m_status; }
 
 private:
-    std::string runHost(const std::string& arguments) const
+    std::string runHost(const std::vector<std::string>& arguments) const
     {
-        std::string command = "env TAVRIN_REGISTRY_DIR='" + registryFolder() + "' TAVRIN_CONFIG_DIR='"
-                            + m_folder.file("config") + "' XDG_CONFIG_HOME='" + m_folder.file("home-config")
-                            + "' XDG_RUNTIME_DIR='" + m_folder.path().string()
-                            + "' QT_QPA_PLATFORM=offscreen '" + m_host + "'";
+        std::vector<std::string> command = {m_host};
         for (const std::string& folder : m_moduleFolders)
-            command += " -m '" + folder + "'";
+            command.insert(command.end(), {"-m", folder});
+        command.insert(command.end(), arguments.begin(), arguments.end());
         // The error stream after the command line's text, not into its lines.
         const std::string errors = m_folder.file("errors.txt");
-        command += " " + arguments + " 2>'" + errors + "'";
-        std::string output;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::array<char, 4096> buffer{};
-        while (pipe != nullptr && std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-            output += buffer.data();
-        if (pipe != nullptr)
-            m_status = ::pclose(pipe);
+        const ProgramRun run = RunProgram(command, {.environment = {{"TAVRIN_REGISTRY_DIR", registryFolder()},
+                                                                    {"TAVRIN_CONFIG_DIR", m_folder.file("config")},
+                                                                    {"XDG_CONFIG_HOME", m_folder.file("home-config")},
+                                                                    {"XDG_RUNTIME_DIR", m_folder.path().string()},
+                                                                    {"QT_QPA_PLATFORM", "offscreen"}},
+                                                    .errorFile = errors});
+        m_status = run.status;
+        std::string output = run.output;
         std::ifstream errorText(errors);
         for (std::string line; std::getline(errorText, line);)
             output += line + "\n";

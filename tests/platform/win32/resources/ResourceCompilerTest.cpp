@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "ResourceScript.h"
+#include "RunProgram.h"
 #include "TempFolder.h"
 
 namespace {
@@ -97,16 +97,35 @@ TEST(ResourceCompiler, FilesAreFoundBesideTheScriptThenInIncludeFolders)
 }
 
 // Runs the compiler program; returns its exit status and what it printed.
-std::pair<int, std::string> runCompiler(const std::string& arguments)
+ProgramRun runCompiler(const std::vector<std::string>& arguments)
 {
-    const std::string command = std::string(TAVRIN_RC_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 256> chunk;
-    while (std::fgets(chunk.data(), chunk.size(), pipe) != nullptr)
-        output += chunk.data();
-    const int status = ::pclose(pipe);
-    return {WEXITSTATUS(status), output};
+    std::vector<std::string> command = {TAVRIN_RC_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunProgram(command);
+}
+
+// The paths of a rule in Make's syntax as Ninja reads a depfile: the target,
+// then the prerequisites; a backslash keeps a blank, # or backslash in a
+// path, and $$ is one $.
+std::vector<std::string> rulePaths(const std::string& rule)
+{
+    std::vector<std::string> paths(1);
+    for (std::size_t at = 0; at < rule.size(); ++at) {
+        const char c = rule[at];
+        const char next = at + 1 < rule.size() ? rule[at + 1] : '\0';
+        if ((c == '\\' && (next == ' ' || next == '#' || next == '\\')) || (c == '$' && next == '$'))
+            paths.back() += rule[++at];
+        else if (c == ' ' || c == '\n') {
+            if (!paths.back().empty())
+                paths.emplace_back();
+        } else
+            paths.back() += c;
+    }
+    if (paths.back().empty())
+        paths.pop_back();
+    if (!paths.empty() && paths[0].ends_with(':'))
+        paths[0].pop_back();
+    return paths;
 }
 
 TEST(ResourceCompiler, ProgramReportsErrorsAndWritesNothing)
@@ -114,8 +133,8 @@ TEST(ResourceCompiler, ProgramReportsErrorsAndWritesNothing)
     const ScriptFolder folder;
     const auto script = folder.script("# a module\nstringtable {\n  1 \"one\"\n  one \"two\"\n}\n");
     const auto blob = folder.path() / "out.bin";
-    const auto [status, output] = runCompiler(script.string() + " -o " + blob.string() + " --stub "
-                                              + (folder.path() / "stub.cpp").string());
+    const auto [status, output] = runCompiler({script.string(), "-o", blob.string(), "--stub",
+                                               (folder.path() / "stub.cpp").string()});
     EXPECT_EQ(status, 1);
     EXPECT_EQ(output, script.string() + ":4: error: expected a string id (a number 0-65535), found 'one'\n");
     EXPECT_FALSE(std::filesystem::exists(blob));
@@ -126,11 +145,13 @@ TEST(ResourceCompiler, ProgramWritesBlobStubAndDependencies)
 {
     const ScriptFolder folder;
     const auto script = folder.script("bitmap X \"images/icon.bmp\"\n");
-    const auto blob = folder.path() / "out.bin";
+    // Paths with the letters Make's syntax escapes, wherever the folder lies.
+    const auto outputs = folder.path() / "build #1 $(dir)";
+    std::filesystem::create_directories(outputs);
+    const auto blob = outputs / "out.bin";
     const auto depfile = folder.path() / "out.d";
-    const auto [status, output] = runCompiler(script.string() + " -o " + blob.string() + " --stub "
-                                              + (folder.path() / "stub.cpp").string() + " --depfile "
-                                              + depfile.string());
+    const auto [status, output] = runCompiler({script.string(), "-o", blob.string(), "--stub",
+                                               (folder.path() / "stub.cpp").string(), "--depfile", depfile.string()});
     ASSERT_EQ(status, 0) << output;
     EXPECT_TRUE(std::filesystem::exists(blob));
     std::ifstream stub(folder.path() / "stub.cpp");
@@ -138,7 +159,9 @@ TEST(ResourceCompiler, ProgramWritesBlobStubAndDependencies)
     EXPECT_NE(stubText.find(".incbin \\\"" + blob.string() + "\\\""), std::string::npos) << stubText;
     std::ifstream rule(depfile);
     const std::string ruleText{std::istreambuf_iterator<char>(rule), {}};
-    EXPECT_EQ(ruleText, blob.string() + ": " + script.string() + " " + (folder.path() / "images/icon.bmp").string() + "\n");
+    EXPECT_EQ(rulePaths(ruleText),
+              (std::vector<std::string>{blob.string(), script.string(), (folder.path() / "images/icon.bmp").string()}))
+        << ruleText;
 }
 
 } // namespace
