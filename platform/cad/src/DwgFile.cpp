@@ -5,6 +5,9 @@
 //     handle of the next free handle, handles of the block table and of the
 //     named-object dictionary, Bool tile mode,
 //     (format 2) String code page, String DXF text of the other header variables,
+//     (format 3) UInt32 number of the DXF sections the host does not model,
+//       per section: String the section it follows, String its name, String
+//       DXF text of its groups,
 //     UInt32 number of classes, per class: String name, String DXF name,
 //       String application, Int32 proxy flags, Bool entity,
 //     UInt32 number of objects, per object: handle, UInt32 class index,
@@ -26,7 +29,7 @@ namespace cadhost {
 namespace {
 
 constexpr char kMagic[8] = {'C', 'H', 'D', 'W', 'G', '\r', '\n', '\x1a'};
-constexpr Adesk::UInt16 kFormatVersion = 2;
+constexpr Adesk::UInt16 kFormatVersion = 3;
 enum DataKind : Adesk::Int8 { kDwgData = 0, kDxfData = 1 };
 
 std::string bytesOf(const std::vector<Adesk::UInt8>& data) { return {data.begin(), data.end()}; }
@@ -75,6 +78,12 @@ public:
         filer.writeBool(impl.tilemode);
         filer.writeString(impl.codePage);
         filer.writeString(acdbDxfGroupsText(impl.headerVariables));
+        filer.writeUInt32(static_cast<Adesk::UInt32>(impl.otherSections.size()));
+        for (const OtherSection& section : impl.otherSections) {
+            filer.writeString(section.follows);
+            filer.writeString(section.name);
+            filer.writeString(acdbDxfGroupsText(section.groups));
+        }
         filer.writeUInt32(static_cast<Adesk::UInt32>(m_classes.size()));
         for (const AcDbProxyClassInfo& info : m_classes) {
             filer.writeString(info.name);
@@ -174,6 +183,19 @@ public:
             if (filer.filerStatus() == Acad::eOk && !acdbReadDxfGroups(variables, headerVariables, error))
                 return fail(Acad::eDrawingFileCorrupt, "the drawing's header is damaged: " + error);
         }
+        std::vector<OtherSection> otherSections(format >= 3 ? readCount(filer) : 0);
+        for (OtherSection& section : otherSections) {
+            std::string groups, error;
+            filer.readString(&section.follows);
+            filer.readString(&section.name);
+            filer.readString(&groups);
+            if (filer.filerStatus() != Acad::eOk)
+                break;
+            if (!acdbReadDxfGroups(groups, section.groups, error))
+                return fail(Acad::eDrawingFileCorrupt, "the drawing's section " + section.name + " is damaged: " + error);
+            if (const std::string fault = otherSectionFault(section); !fault.empty())
+                return fail(Acad::eDrawingFileCorrupt, "the drawing's section " + section.name + " is damaged: " + fault);
+        }
         m_classes.resize(readCount(filer));
         for (AcDbProxyClassInfo& info : m_classes) {
             filer.readString(&info.name);
@@ -195,6 +217,7 @@ public:
         impl.tilemode = tilemode;
         impl.codePage = codePage;
         impl.headerVariables = std::move(headerVariables);
+        impl.otherSections = std::move(otherSections);
         for (const AcDbProxyClassInfo& info : m_classes)
             keepFileClass(impl.fileClasses, info);
         impl.blockTable = impl.idFor(blockTable, false);
@@ -252,7 +275,7 @@ private:
     {
         std::string error;
         object.inDxf = true;
-        if (acdbReadDxfGroups(bytesOf(object.dwgData), object.dxfData, error, object.storedClass->dxfName))
+        if (readKeptDxfGroups(bytesOf(object.dwgData), object.dxfData, error, object.storedClass->dxfName))
             return true;
         m_message = describe(object.id, object.storedClass->name) + ": " + error;
         return false;
