@@ -16,6 +16,9 @@
 //   4 bytes   CRC-32 of all bytes before, little-endian.
 #include "DrawingFiles.h"
 
+#include "dbdict.h"
+#include "dbsymtb.h"
+
 #include "DatabaseImpl.h"
 #include "DrawingRecords.h"
 #include "DxfText.h"
@@ -23,6 +26,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace cadhost {
 
@@ -222,7 +226,7 @@ public:
             keepFileClass(impl.fileClasses, info);
         impl.blockTable = impl.idFor(blockTable, false);
         impl.namedObjects = impl.idFor(namedObjects, false);
-        return Acad::eOk;
+        return checkStructure();
     }
 
 private:
@@ -260,6 +264,30 @@ private:
         }
         if (filer.filerStatus() != Acad::eOk)
             return fail(Acad::eDrawingFileCorrupt, "the drawing file ends early or is damaged");
+        return Acad::eOk;
+    }
+
+    // The objects that make the drawing's structure are of their kinds: the
+    // block table with its records, each record's entities (each entity and
+    // record in one place), the named-object dictionary.
+    Acad::ErrorStatus checkStructure()
+    {
+        const AcDbDatabase::Impl& impl = m_database.impl();
+        const auto* table = AcDbBlockTable::cast(objectOf(impl.blockTable));
+        if (table == nullptr)
+            return fail(Acad::eDrawingFileCorrupt, "the drawing's block table is damaged");
+        if (AcDbDictionary::cast(objectOf(impl.namedObjects)) == nullptr)
+            return fail(Acad::eDrawingFileCorrupt, "the drawing's named-object dictionary is damaged");
+        std::set<AcDbObjectId> placed;
+        for (const AcDbObjectId& recordId : table->recordIds()) {
+            const auto* record = AcDbBlockTableRecord::cast(objectOf(recordId));
+            if (record == nullptr || !placed.insert(recordId).second)
+                return fail(Acad::eDrawingFileCorrupt, "the drawing's block table holds a damaged record");
+            for (const AcDbObjectId& entityId : record->entityIds())
+                if (AcDbEntity::cast(objectOf(entityId)) == nullptr || !placed.insert(entityId).second)
+                    return fail(Acad::eDrawingFileCorrupt,
+                                describe(recordId, "AcDbBlockTableRecord") + " holds a damaged entity");
+        }
         return Acad::eOk;
     }
 

@@ -774,8 +774,9 @@ private:
     {
         OtherSection section{m_lastSection, name, {}};
         while (true) {
+            // Sections do not nest: one that another follows has lost its end.
             const AcDbDxfItem* item = take();
-            if (item == nullptr || isEnd(*item))
+            if (item == nullptr || isEnd(*item) || (item->code == 0 && item->text == "SECTION"))
                 return fail(Acad::eDrawingFileCorrupt, "section " + name + " ends without ENDSEC");
             if (item->code == 0 && item->text == "ENDSEC")
                 break;
@@ -809,7 +810,7 @@ private:
             Acad::ErrorStatus status = Acad::eOk;
             if (record.type == "ENDSEC"sv)
                 return Acad::eOk;
-            if (record.type == "EOF"sv)
+            if (record.type == "EOF"sv || record.type == "SECTION"sv)
                 return fail(Acad::eDrawingFileCorrupt, "section " + name + " ends without ENDSEC");
             // The type names the record's class: a record without one cannot be kept.
             if (record.type.empty())
@@ -1322,9 +1323,9 @@ std::string otherSectionFault(const OtherSection& section)
     if (!section.follows.empty() && !isModelledSection(section.follows))
         return "it follows a section that is not written";
     const auto ends = std::find_if(section.groups.begin(), section.groups.end(), [](const AcDbDxfItem& item) {
-        return item.code == 0 && (item.text == "ENDSEC" || item.text == "EOF");
+        return item.code == 0 && (item.text == "ENDSEC" || item.text == "EOF" || item.text == "SECTION");
     });
-    return ends != section.groups.end() ? "it holds the end of a section" : "";
+    return ends != section.groups.end() ? "it holds the bounds of a section" : "";
 }
 
 } // namespace cadhost

@@ -167,7 +167,7 @@ Acad::ErrorStatus readSubclassGroups(AcDbObject& object, AcDbDxfFiler* filer, co
     }
     // Kept from the first group the class does not model: the filer's list
     // holds the groups before it, another filer gives them no more.
-    auto* list = dynamic_cast<AcDbDxfListFiler*>(filer);
+    AcDbDxfListFiler* list = nullptr;
     AcDbDxfItemList* kept = nullptr;
     std::size_t start = 0;
     AcDbDxfItem item;
@@ -178,6 +178,7 @@ Acad::ErrorStatus readSubclassGroups(AcDbObject& object, AcDbDxfFiler* filer, co
         }
         if (!take(item) && kept == nullptr) {
             kept = &AcDbObjectAccess::keptForWrite(object).subclasses;
+            list = dynamic_cast<AcDbDxfListFiler*>(filer);
             if (list != nullptr) {
                 for (start = list->position() - 1; !isMarker(list->items()[start]);)
                     --start;

@@ -405,6 +405,39 @@ def group_pairs(text):
     return [(int(lines[i]), lines[i + 1].strip()) for i in range(0, len(lines) - 1, 2)]
 
 
+class DamagedStructureOfAHostDrawingFile(unittest.TestCase):
+    """The host's DWG files whose checksum holds while what makes the
+    drawing's structure does not (as a damaged copy or a program that writes
+    them wrongly leaves them)."""
+
+    def test_a_drawing_file_whose_structure_is_damaged_does_not_open(self):
+        with tempfile.TemporaryDirectory() as folder:
+            folder = Path(folder)
+            circles = "".join(f"  0\nCIRCLE\n  5\n{handle}\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n"
+                              f" 10\n1.0\n 20\n2.0\n 30\n0.0\n 40\n3.0\n" for handle in ("2A", "2B"))
+            (folder / "good.dxf").write_text("  0\nSECTION\n  2\nENTITIES\n" + circles + "  0\nENDSEC\n  0\nEOF\n")
+            status, output = run_cadhost("open", str(folder / "good.dxf"), "save", str(folder / "good.dwg"),
+                                         "save", str(folder / "copy.dxf"))
+            self.assertEqual(0, status, output)
+            copy = ezdxf.readfile(folder / "copy.dxf")
+            owned = lambda handle: b"\x10" + struct.pack("<Q", int(handle, 16))  # a hard-owner reference in the stream
+            cases = [
+                ("a record of the block table that is no record", copy.modelspace().block_record.dxf.handle,
+                 copy.rootdict.dxf.handle, "the drawing's block table holds a damaged record"),
+                ("an entity twice in its block", "2B", "2A", "holds a damaged entity"),
+            ]
+            for name, old, new, message in cases:
+                with self.subTest(name):
+                    content = (folder / "good.dwg").read_bytes()[:-4]
+                    self.assertEqual(1, content.count(owned(old)))
+                    content = content.replace(owned(old), owned(new))
+                    (folder / "bad.dwg").write_bytes(content + struct.pack("<I", zlib.crc32(content)))
+                    status, output = run_cadhost("open", str(folder / "bad.dwg"), "list")
+                    self.assertEqual(1, status, output)
+                    self.assertIn("eDrawingFileCorrupt", output)
+                    self.assertIn(message, output)
+
+
 class RecordsOutOfPlace(unittest.TestCase):
     """Records a drawing holds where their kind never stands."""
 
@@ -445,6 +478,10 @@ class RecordsOutOfPlace(unittest.TestCase):
             ("a section cut short", lambda text: text[:text.index("  0\nENDSEC\n", text.index("  2\nENTITIES\n"))] + "  0\nEOF\n",
              "eDrawingFileCorrupt (section ENTITIES ends without ENDSEC)"),
             ("a preview cut short", lambda text: first(text, "  0\nEOF\n", "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n1\n  0\nEOF\n"),
+             "eDrawingFileCorrupt (section THUMBNAILIMAGE ends without ENDSEC)"),
+            ("a preview that another section follows without its end",
+             lambda text: first(text, "  0\nSECTION\n  2\nENTITIES\n", "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n1\n"
+                                "  0\nSECTION\n  2\nENTITIES\n"),
              "eDrawingFileCorrupt (section THUMBNAILIMAGE ends without ENDSEC)"),
             ("a group outside the records", lambda text: first(text, "  2\nENTITIES\n", "  2\nENTITIES\n  8\n0\n"),
              "eDrawingFileCorrupt (section ENTITIES holds a group of code 8 outside its records"),
