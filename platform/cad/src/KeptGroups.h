@@ -36,6 +36,17 @@ struct KeptGroups {
     {
         return {&applications, &classGroups, &extendedData, &blockBegin, &blockEnd, &subclasses};
     }
+    // Whether the groups can stand in a DXF record as they are: none begins
+    // a record, and the kept subclasses begin with a marker (always so when
+    // read from DXF; a damaged stream may hold others).
+    bool fitARecord()
+    {
+        const auto all = lists();
+        const bool noRecordStarts = std::none_of(all.begin(), all.end(), [](const AcDbDxfItemList* list) {
+            return std::any_of(list->begin(), list->end(), [](const AcDbDxfItem& item) { return item.code == AcDb::kDxfStart; });
+        });
+        return noRecordStarts && (subclasses.empty() || subclasses.front().code == AcDb::kDxfSubclass);
+    }
     bool empty()
     {
         const auto all = lists();

@@ -205,6 +205,8 @@ Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer)
     for (AcDbDxfItemList* list : kept->lists())
         if (stream->atDxfGroups())
             stream->readDxfGroups(*list);
+    if (filer->filerStatus() == Acad::eOk && !kept->fitARecord())
+        filer->setFilerStatus(Acad::eDwgObjectImproperlyRead);
     if (filer->filerStatus() == Acad::eOk)
         m_kept = std::move(kept);
     return filer->filerStatus();

@@ -413,8 +413,8 @@ class DamagedStructureOfAHostDrawingFile(unittest.TestCase):
     def test_a_drawing_file_whose_structure_is_damaged_does_not_open(self):
         with tempfile.TemporaryDirectory() as folder:
             folder = Path(folder)
-            circles = "".join(f"  0\nCIRCLE\n  5\n{handle}\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n"
-                              f" 10\n1.0\n 20\n2.0\n 30\n0.0\n 40\n3.0\n" for handle in ("2A", "2B"))
+            circles = "".join(f"  0\nCIRCLE\n  5\n{handle}\n100\nAcDbEntity\n  8\n0\n  6\n{linetype}\n100\nAcDbCircle\n"
+                              f" 10\n1.0\n 20\n2.0\n 30\n0.0\n 40\n3.0\n" for handle, linetype in (("2A", "DOT"), ("2B", "DASHED")))
             (folder / "good.dxf").write_text("  0\nSECTION\n  2\nENTITIES\n" + circles + "  0\nENDSEC\n  0\nEOF\n")
             status, output = run_cadhost("open", str(folder / "good.dxf"), "save", str(folder / "good.dwg"),
                                          "save", str(folder / "copy.dxf"))
@@ -422,20 +422,23 @@ class DamagedStructureOfAHostDrawingFile(unittest.TestCase):
             copy = ezdxf.readfile(folder / "copy.dxf")
             owned = lambda handle: b"\x10" + struct.pack("<Q", int(handle, 16))  # a hard-owner reference in the stream
             cases = [
-                ("a record of the block table that is no record", copy.modelspace().block_record.dxf.handle,
-                 copy.rootdict.dxf.handle, "the drawing's block table holds a damaged record"),
-                ("an entity twice in its block", "2B", "2A", "holds a damaged entity"),
+                ("a record of the block table that is no record", owned(copy.modelspace().block_record.dxf.handle),
+                 owned(copy.rootdict.dxf.handle), "eDrawingFileCorrupt (the drawing's block table holds a damaged record)"),
+                ("an entity twice in its block", owned("2B"), owned("2A"), "of class AcDbBlockTableRecord holds a damaged entity)"),
+                # The groups an entity keeps as read stand in its DXF record: none may begin another.
+                ("a kept group that begins a record", b"  6\nDOT\n", b"  0\nDOT\n",
+                 "object 2A of class AcDbCircle: eDwgObjectImproperlyRead"),
             ]
             for name, old, new, message in cases:
                 with self.subTest(name):
                     content = (folder / "good.dwg").read_bytes()[:-4]
-                    self.assertEqual(1, content.count(owned(old)))
-                    content = content.replace(owned(old), owned(new))
+                    self.assertEqual(1, content.count(old))
+                    content = content.replace(old, new)
                     (folder / "bad.dwg").write_bytes(content + struct.pack("<I", zlib.crc32(content)))
                     status, output = run_cadhost("open", str(folder / "bad.dwg"), "list")
                     self.assertEqual(1, status, output)
-                    self.assertIn("eDrawingFileCorrupt", output)
                     self.assertIn(message, output)
+                    self.assertNotIn("Entities of", output)
 
 
 class RecordsOutOfPlace(unittest.TestCase):
