@@ -6,10 +6,21 @@
 // came in, and the saved file opened again. A refusal with its reason is
 // expected; a crash, undefined behaviour, an exception, or a drawing the host
 // opened and saved but cannot open again, is a find.
+//
+// A mutated DWG stream would almost never pass its checksum, which guards
+// everything the reader does after it: the first byte's second bit asks for
+// the checksum of the mutated stream to be made to match, so that mutated
+// records reach the reader. At the end of a run the target tells how many DWG
+// inputs did (their signature and checksum held).
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "FuzzFiles.h"
 #include "acgisvg.h"
@@ -52,10 +63,55 @@ void listEntities(const AcDbDatabase& drawing)
     }
 }
 
+// The host's DWG stream: its signature, and the CRC-32 of all bytes before
+// the last four, little-endian, in those four.
+constexpr char kDwgSignature[] = "CHDWG\r\n\x1a";
+constexpr std::size_t kChecksumSize = 4;
+
+std::uint32_t checksumOf(const std::uint8_t* bytes, std::size_t size)
+{
+    return static_cast<std::uint32_t>(::crc32(0L, bytes, static_cast<uInt>(size)));
+}
+
+void makeChecksumMatch(std::vector<std::uint8_t>& stream)
+{
+    if (stream.size() < kChecksumSize)
+        return;
+    const std::uint32_t checksum = checksumOf(stream.data(), stream.size() - kChecksumSize);
+    for (std::size_t i = 0; i < kChecksumSize; ++i)
+        stream[stream.size() - kChecksumSize + i] = static_cast<std::uint8_t>(checksum >> (8 * i));
+}
+
+bool reachesTheRecords(const std::vector<std::uint8_t>& stream)
+{
+    const std::size_t signature = sizeof kDwgSignature - 1;
+    if (stream.size() < signature + kChecksumSize || std::memcmp(stream.data(), kDwgSignature, signature) != 0)
+        return false;
+    std::uint32_t stored = 0;
+    for (std::size_t i = 0; i < kChecksumSize; ++i)
+        stored |= static_cast<std::uint32_t>(stream[stream.size() - kChecksumSize + i]) << (8 * i);
+    return stored == checksumOf(stream.data(), stream.size() - kChecksumSize);
+}
+
+struct DwgInputs {
+    unsigned long long read = 0;
+    unsigned long long reachedTheRecords = 0;
+};
+
+DwgInputs& dwgInputs()
+{
+    static DwgInputs counted;
+    return counted;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    std::atexit([] {
+        std::fprintf(stderr, "fuzz_drawings: %llu of %llu DWG inputs reached the reader's records\n",
+                     dwgInputs().reachedTheRecords, dwgInputs().read);
+    });
     // The registry the object module writes its demand-load entries to.
     ::setenv("TAVRIN_REGISTRY_DIR", runFolder().c_str(), 1);
     acutSetPrintSink([](const std::string&) {});
@@ -68,10 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const std::string file = fuzz::inputFile(data + 1, size - 1);
+    const bool dxf = (data[0] & 1) == 0;
+    std::vector<std::uint8_t> content(data + 1, data + size);
+    if (!dxf) {
+        if ((data[0] & 2) != 0)
+            makeChecksumMatch(content);
+        ++dwgInputs().read;
+        dwgInputs().reachedTheRecords += reachesTheRecords(content) ? 1 : 0;
+    }
+    const std::string file = fuzz::inputFile(content.data(), content.size());
     if (file.empty())
         return 0;
-    const bool dxf = data[0] % 2 == 0;
     AcDbDatabase drawing(false);
     if (open(drawing, file, dxf) != Acad::eOk)
         return 0;

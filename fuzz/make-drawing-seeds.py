@@ -1,5 +1,6 @@
 """Seeds of the drawing fuzz target written by ezdxf: the fixture drawings of
-the round-trip test (R12, R2000, R2018), each behind the byte that makes the
+the round-trip test (R12, R2000, R2018; as text with what other CAD programs
+put into their files, and in binary form), each behind the byte that makes the
 target read it as DXF. Usage: make-drawing-seeds.py FOLDER."""
 import sys
 import tempfile
@@ -12,6 +13,7 @@ folder = Path(sys.argv[1])
 folder.mkdir(parents=True, exist_ok=True)
 with tempfile.TemporaryDirectory() as scratch:
     for version in ("R12", "R2000", "R2018"):
-        drawing = Path(scratch) / f"{version}.dxf"
-        fixture(version, drawing)
-        (folder / f"ezdxf-{version}").write_bytes(b"\0" + drawing.read_bytes())
+        for form, binary in (("text", False), ("binary", True)):
+            drawing = Path(scratch) / f"{version}-{form}.dxf"
+            fixture(version, drawing, binary)
+            (folder / f"ezdxf-{version}-{form}").write_bytes(b"\0" + drawing.read_bytes())

@@ -198,7 +198,7 @@ Acad::ErrorStatus AcDbCircle::dxfInFields(AcDbDxfFiler* filer)
     if (AcDbEntity::dxfInFields(filer) != Acad::eOk)
         return filer->filerStatus();
     cadhost::CircleGeometry circle;
-    const Acad::ErrorStatus status = circle.dxfIn(filer);
+    const Acad::ErrorStatus status = circle.dxfIn(*this, filer);
     setGeometry(circle);
     return status;
 }
@@ -207,6 +207,6 @@ Acad::ErrorStatus AcDbCircle::dxfOutFields(AcDbDxfFiler* filer) const
 {
     if (AcDbEntity::dxfOutFields(filer) != Acad::eOk)
         return filer->filerStatus();
-    geometry().dxfOut(filer);
+    geometry().dxfOut(*this, filer);
     return filer->filerStatus();
 }

@@ -45,25 +45,31 @@ void CircleGeometry::dwgIn(AcDbDwgFiler* filer)
     filer->readVector3d(&normal);
 }
 
-void CircleGeometry::dxfOut(AcDbDxfFiler* filer) const
-{
-    filer->writeString(AcDb::kDxfSubclass, "AcDbCircle");
-    filer->writePoint3d(AcDb::kDxfXCoord, AcGeMatrix3d::worldToPlane(normal) * center);
-    filer->writeDouble(AcDb::kDxfReal, radius);
-    filer->writeVector3d(AcDb::kDxfNormalX, normal);
+namespace {
+const SubclassLayout kCircleLayout{"AcDbCircle", {AcDb::kDxfXCoord, AcDb::kDxfReal, AcDb::kDxfNormalX}};
 }
 
-Acad::ErrorStatus CircleGeometry::dxfIn(AcDbDxfFiler* filer)
+void CircleGeometry::dxfOut(const AcDbObject& object, AcDbDxfFiler* filer) const
+{
+    SubclassWriter out(object, filer, kCircleLayout);
+    out->writePoint3d(AcDb::kDxfXCoord, AcGeMatrix3d::worldToPlane(normal) * center);
+    out->writeDouble(AcDb::kDxfReal, radius);
+    out->writeVector3d(AcDb::kDxfNormalX, normal);
+    out.finish();
+}
+
+Acad::ErrorStatus CircleGeometry::dxfIn(AcDbObject& object, AcDbDxfFiler* filer)
 {
     AcGePoint3d planeCenter;
     const Acad::ErrorStatus status =
-        readSubclassGroups(filer, "AcDbCircle", [&](const AcDbDxfItem& item) {
+        readSubclassGroups(object, filer, kCircleLayout.marker, [&](const AcDbDxfItem& item) {
             if (item.code == AcDb::kDxfXCoord)
                 planeCenter = item.point;
             else if (item.code == AcDb::kDxfReal)
                 radius = item.real;
             else if (item.code == AcDb::kDxfNormalX && !asVector(item).isZeroLength())
                 normal = asVector(item).normal();
+            return item.code == AcDb::kDxfXCoord || item.code == AcDb::kDxfReal || item.code == AcDb::kDxfNormalX;
         });
     center = AcGeMatrix3d::planeToWorld(normal) * planeCenter;
     return status;

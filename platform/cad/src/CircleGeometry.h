@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dbfiler.h"
+#include "dbmain.h"
 #include "gemath.h"
 
 namespace cadhost {
@@ -22,8 +23,9 @@ struct CircleGeometry {
 
     void dwgOut(AcDbDwgFiler* filer) const;
     void dwgIn(AcDbDwgFiler* filer);
-    void dxfOut(AcDbDxfFiler* filer) const;
-    Acad::ErrorStatus dxfIn(AcDbDxfFiler* filer);
+    // The subclass of the object (a circle or an arc).
+    void dxfOut(const AcDbObject& object, AcDbDxfFiler* filer) const;
+    Acad::ErrorStatus dxfIn(AcDbObject& object, AcDbDxfFiler* filer);
 };
 
 // True when the matrix turns the orientation of space (a mirror).

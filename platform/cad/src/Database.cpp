@@ -83,6 +83,7 @@ void AcDbDatabase::Impl::clear()
     codePage = cadhost::DxfCodePage::kDefaultName;
     headerVariables.clear();
     fileClasses.clear();
+    otherSections.clear();
 }
 
 void AcDbDatabase::Impl::buildDefaultDrawing()

@@ -56,6 +56,20 @@ struct AcDbObjectAccess {
     }
 };
 
+namespace cadhost {
+
+// A section of a drawing file that the host does not model (a preview
+// image, ACDSDATA, a section of another program): its groups as read, and the
+// modelled section it followed (none when it stood first), after which it is
+// written back.
+struct OtherSection {
+    std::string follows;
+    std::string name;
+    AcDbDxfItemList groups;
+};
+
+} // namespace cadhost
+
 struct AcDbDatabase::Impl {
     explicit Impl(AcDbDatabase& database);
     Impl(const Impl&) = delete;
@@ -87,6 +101,7 @@ struct AcDbDatabase::Impl {
     // The classes of modules and other programs a drawing file listed, in its
     // order, so that those without objects in the drawing pass through too.
     std::vector<AcDbProxyClassInfo> fileClasses;
+    std::vector<cadhost::OtherSection> otherSections;
     cadhost::UndoLog undo;
     std::string filename;
     std::string fileError;

@@ -5,10 +5,25 @@
 #include "HostClasses.h"
 #include "TextCase.h"
 
+#include <set>
+
 bool AcDbDictionary::KeyLess::operator()(const std::string& left, const std::string& right) const
 {
     return cadhost::lessIgnoringCase(left, right);
 }
+
+namespace {
+
+constexpr int kKey = 3;
+// Whether the dictionary owns its entries hard (1); how to merge entries of the same key.
+constexpr int kHardOwner = 280;
+constexpr int kMergeStyle = 281;
+// The entries in the order read, each its key and its entry, hard or soft owned.
+const cadhost::SubclassLayout kDictionaryLayout{
+    "AcDbDictionary", {kKey, AcDb::kDxfSoftOwnershipId, AcDb::kDxfHardOwnershipId}, kKey,
+    {AcDb::kDxfSoftOwnershipId, AcDb::kDxfHardOwnershipId}, true};
+
+} // namespace
 
 CADHOST_DEFINE_MEMBERS(AcDbDictionary)
 
@@ -192,12 +207,14 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer)
         return filer->filerStatus();
     m_entries.clear();
     std::string key;
-    return cadhost::readSubclassGroups(filer, "AcDbDictionary", [&](const AcDbDxfItem& item) {
-        if (item.code == 3)
+    // The flags, and which entries are owned hard, stay as read.
+    return cadhost::readSubclassGroups(*this, filer, kDictionaryLayout.marker, [&](const AcDbDxfItem& item) {
+        if (item.code == kKey)
             key = item.text;
         else if ((item.code == AcDb::kDxfSoftOwnershipId || item.code == AcDb::kDxfHardOwnershipId) &&
                  !key.empty())
             m_entries.emplace(key, filer->objectIdOf(item.handle));
+        return item.code == kKey || item.code == AcDb::kDxfSoftOwnershipId;
     });
 }
 
@@ -205,15 +222,27 @@ Acad::ErrorStatus AcDbDictionary::dxfOutFields(AcDbDxfFiler* filer) const
 {
     if (AcDbObject::dxfOutFields(filer) != Acad::eOk)
         return filer->filerStatus();
-    filer->writeString(AcDb::kDxfSubclass, "AcDbDictionary");
-    filer->writeInt16(281, 1);
+    cadhost::SubclassWriter out(*this, filer, kDictionaryLayout);
+    if (out.asRead().empty())
+        out->writeInt16(kMergeStyle, 1);
+    // An entry is owned as it was read; a new one as the dictionary owns its entries.
+    const AcDbDxfItem* hardOwner = out.readGroup(kHardOwner);
+    const bool ownsHard = hardOwner != nullptr && hardOwner->integer == 1;
+    std::set<std::string, KeyLess> softlyOwned, hardOwned;
+    const std::span<const AcDbDxfItem> read = out.asRead();
+    for (std::size_t i = 0; i + 1 < read.size(); ++i)
+        if (read[i].code == kKey && read[i + 1].code == AcDb::kDxfSoftOwnershipId)
+            softlyOwned.insert(read[i].text);
+        else if (read[i].code == kKey && read[i + 1].code == AcDb::kDxfHardOwnershipId)
+            hardOwned.insert(read[i].text);
     for (const auto& [key, id] : m_entries) {
         if (!id.isValid() || id.isErased())
             continue;
-        filer->writeString(3, key);
-        filer->writeObjectId(AcDb::kDxfSoftOwnershipId, id);
+        const bool hard = hardOwned.count(key) != 0 || (ownsHard && softlyOwned.count(key) == 0);
+        out->writeString(kKey, key);
+        out->writeObjectId(hard ? AcDb::kDxfHardOwnershipId : AcDb::kDxfSoftOwnershipId, id);
     }
-    return filer->filerStatus();
+    return out.finish();
 }
 
 AcDbDictionaryIterator::AcDbDictionaryIterator(const AcDbDictionary::Entries& entries)

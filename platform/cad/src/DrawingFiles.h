@@ -14,4 +14,10 @@ Acad::ErrorStatus writeDwgDrawing(AcDbDatabase& database, const std::string& pat
 Acad::ErrorStatus readDxfDrawing(AcDbDatabase& database, const std::string& path, std::string& message);
 Acad::ErrorStatus writeDxfDrawing(AcDbDatabase& database, const std::string& path, std::string& message);
 
+struct OtherSection;
+// What keeps a section that the host does not model (one that came through a
+// DWG file of this host) from being written back into DXF as it was read: an
+// empty text when nothing does.
+std::string otherSectionFault(const OtherSection& section);
+
 } // namespace cadhost

@@ -5,6 +5,9 @@
 //     handle of the next free handle, handles of the block table and of the
 //     named-object dictionary, Bool tile mode,
 //     (format 2) String code page, String DXF text of the other header variables,
+//     (format 3) UInt32 number of the DXF sections the host does not model,
+//       per section: String the section it follows, String its name, String
+//       DXF text of its groups,
 //     UInt32 number of classes, per class: String name, String DXF name,
 //       String application, Int32 proxy flags, Bool entity,
 //     UInt32 number of objects, per object: handle, UInt32 class index,
@@ -13,6 +16,9 @@
 //   4 bytes   CRC-32 of all bytes before, little-endian.
 #include "DrawingFiles.h"
 
+#include "dbdict.h"
+#include "dbsymtb.h"
+
 #include "DatabaseImpl.h"
 #include "DrawingRecords.h"
 #include "DxfText.h"
@@ -20,13 +26,14 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace cadhost {
 
 namespace {
 
 constexpr char kMagic[8] = {'C', 'H', 'D', 'W', 'G', '\r', '\n', '\x1a'};
-constexpr Adesk::UInt16 kFormatVersion = 2;
+constexpr Adesk::UInt16 kFormatVersion = 3;
 enum DataKind : Adesk::Int8 { kDwgData = 0, kDxfData = 1 };
 
 std::string bytesOf(const std::vector<Adesk::UInt8>& data) { return {data.begin(), data.end()}; }
@@ -75,6 +82,12 @@ public:
         filer.writeBool(impl.tilemode);
         filer.writeString(impl.codePage);
         filer.writeString(acdbDxfGroupsText(impl.headerVariables));
+        filer.writeUInt32(static_cast<Adesk::UInt32>(impl.otherSections.size()));
+        for (const OtherSection& section : impl.otherSections) {
+            filer.writeString(section.follows);
+            filer.writeString(section.name);
+            filer.writeString(acdbDxfGroupsText(section.groups));
+        }
         filer.writeUInt32(static_cast<Adesk::UInt32>(m_classes.size()));
         for (const AcDbProxyClassInfo& info : m_classes) {
             filer.writeString(info.name);
@@ -174,6 +187,19 @@ public:
             if (filer.filerStatus() == Acad::eOk && !acdbReadDxfGroups(variables, headerVariables, error))
                 return fail(Acad::eDrawingFileCorrupt, "the drawing's header is damaged: " + error);
         }
+        std::vector<OtherSection> otherSections(format >= 3 ? readCount(filer) : 0);
+        for (OtherSection& section : otherSections) {
+            std::string groups, error;
+            filer.readString(&section.follows);
+            filer.readString(&section.name);
+            filer.readString(&groups);
+            if (filer.filerStatus() != Acad::eOk)
+                break;
+            if (!acdbReadDxfGroups(groups, section.groups, error))
+                return fail(Acad::eDrawingFileCorrupt, "the drawing's section " + section.name + " is damaged: " + error);
+            if (const std::string fault = otherSectionFault(section); !fault.empty())
+                return fail(Acad::eDrawingFileCorrupt, "the drawing's section " + section.name + " is damaged: " + fault);
+        }
         m_classes.resize(readCount(filer));
         for (AcDbProxyClassInfo& info : m_classes) {
             filer.readString(&info.name);
@@ -195,11 +221,12 @@ public:
         impl.tilemode = tilemode;
         impl.codePage = codePage;
         impl.headerVariables = std::move(headerVariables);
+        impl.otherSections = std::move(otherSections);
         for (const AcDbProxyClassInfo& info : m_classes)
             keepFileClass(impl.fileClasses, info);
         impl.blockTable = impl.idFor(blockTable, false);
         impl.namedObjects = impl.idFor(namedObjects, false);
-        return Acad::eOk;
+        return checkStructure();
     }
 
 private:
@@ -240,6 +267,30 @@ private:
         return Acad::eOk;
     }
 
+    // The objects that make the drawing's structure are of their kinds: the
+    // block table with its records, each record's entities (each entity and
+    // record in one place), the named-object dictionary.
+    Acad::ErrorStatus checkStructure()
+    {
+        const AcDbDatabase::Impl& impl = m_database.impl();
+        const auto* table = AcDbBlockTable::cast(objectOf(impl.blockTable));
+        if (table == nullptr)
+            return fail(Acad::eDrawingFileCorrupt, "the drawing's block table is damaged");
+        if (AcDbDictionary::cast(objectOf(impl.namedObjects)) == nullptr)
+            return fail(Acad::eDrawingFileCorrupt, "the drawing's named-object dictionary is damaged");
+        std::set<AcDbObjectId> placed;
+        for (const AcDbObjectId& recordId : table->recordIds()) {
+            const auto* record = AcDbBlockTableRecord::cast(objectOf(recordId));
+            if (record == nullptr || !placed.insert(recordId).second)
+                return fail(Acad::eDrawingFileCorrupt, "the drawing's block table holds a damaged record");
+            for (const AcDbObjectId& entityId : record->entityIds())
+                if (AcDbEntity::cast(objectOf(entityId)) == nullptr || !placed.insert(entityId).second)
+                    return fail(Acad::eDrawingFileCorrupt,
+                                describe(recordId, "AcDbBlockTableRecord") + " holds a damaged entity");
+        }
+        return Acad::eOk;
+    }
+
     // A count read from the stream, limited by what the stream can hold.
     static std::size_t readCount(AcDbDwgStreamFiler& filer)
     {
@@ -252,7 +303,7 @@ private:
     {
         std::string error;
         object.inDxf = true;
-        if (acdbReadDxfGroups(bytesOf(object.dwgData), object.dxfData, error, object.storedClass->dxfName))
+        if (readKeptDxfGroups(bytesOf(object.dwgData), object.dxfData, error, object.storedClass->dxfName))
             return true;
         m_message = describe(object.id, object.storedClass->name) + ": " + error;
         return false;

@@ -1,6 +1,8 @@
 #include "dbfiler.h"
 #include "dbmain.h"
 
+#include "DxfText.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -123,7 +125,7 @@ Acad::ErrorStatus AcDbDwgStreamFiler::readDxfGroups(AcDbDxfItemList& items)
         return m_status;
     std::string error;
     items.clear();
-    if (!acdbReadDxfGroups(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), items, error))
+    if (!cadhost::readKeptDxfGroups(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), items, error))
         m_status = Acad::eDwgObjectImproperlyRead;
     return m_status;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <iconv.h>
 
 namespace cadhost {
@@ -13,6 +12,15 @@ namespace cadhost {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+
+// The escape \U+XXXX of a UTF-16 unit, its digits in upper case.
+void appendEscape(std::string& out, char32_t unit)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    out += "\\U+";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kDigits[(unit >> shift) & 0xF];
+}
 
 bool plainAscii(std::string_view text)
 {
@@ -223,15 +231,10 @@ void DxfCodePage::encode(std::string& text) const
         if (c > 0xFFFF) {
             // Beyond the escapes' four digits: the UTF-16 pair, as other writers do.
             const char32_t offset = c - 0x10000;
-            for (const char32_t unit : {0xD800 + (offset >> 10), 0xDC00 + (offset & 0x3FF)}) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\U+%04X", static_cast<unsigned>(unit));
-                out += escape;
-            }
+            for (const char32_t unit : {0xD800 + (offset >> 10), 0xDC00 + (offset & 0x3FF)})
+                appendEscape(out, unit);
         } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\U+%04X", static_cast<unsigned>(c));
-            out += escape;
+            appendEscape(out, c);
         }
         in += length;
         left -= length;

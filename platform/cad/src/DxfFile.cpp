@@ -17,6 +17,7 @@
 #include "TextCase.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <iterator>
@@ -54,6 +55,14 @@ const std::vector<StandardTable>& standardTables()
         {"DIMSTYLE", {}},
     };
     return kTables;
+}
+
+// The sections the host models, in the order it writes them; it keeps others as read.
+constexpr std::array<std::string_view, 6> kModelledSections = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
+
+bool isModelledSection(std::string_view name)
+{
+    return std::find(kModelledSections.begin(), kModelledSections.end(), name) != kModelledSections.end();
 }
 
 bool isStandardTable(std::string_view name)
@@ -141,12 +150,13 @@ public:
         for (const AcDbDxfItem& item : impl.headerVariables)
             emit(header, item);
         out.clear();
-        section(out, "HEADER", header);
-        section(out, "CLASSES", classes);
-        section(out, "TABLES", tables);
-        section(out, "BLOCKS", blocks);
-        section(out, "ENTITIES", entities);
-        section(out, "OBJECTS", objects);
+        otherSectionsAfter(out, "");
+        const std::array<const std::string*, kModelledSections.size()> bodies = {&header, &classes, &tables,
+                                                                                  &blocks, &entities, &objects};
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            section(out, kModelledSections[i], *bodies[i]);
+            otherSectionsAfter(out, kModelledSections[i]);
+        }
         text(out, 0, "EOF");
         return Acad::eOk;
     }
@@ -185,12 +195,23 @@ private:
         text(out, 9, name);
         emit(out, value);
     }
-    void section(std::string& out, const char* name, const std::string& body) const
+    void section(std::string& out, std::string_view name, const std::string& body) const
     {
         text(out, 0, "SECTION");
-        text(out, 2, name);
+        text(out, 2, std::string(name));
         out += body;
         text(out, 0, "ENDSEC");
+    }
+
+    // The sections the host does not model that followed that one (none: the first).
+    void otherSectionsAfter(std::string& out, std::string_view modelled) const
+    {
+        for (const OtherSection& other : m_database.impl().otherSections)
+            if (other.follows == modelled) {
+                std::string body;
+                emit(body, other.groups);
+                section(out, other.name, body);
+            }
     }
 
     AcDbHandle auxHandle()
@@ -634,6 +655,11 @@ public:
         InputFile file;
         if (const Acad::ErrorStatus status = file.open(path, m_message); status != Acad::eOk)
             return status;
+        // A file that cannot be read says so in the first pass.
+        char start[kBinaryDxfSentinelSize];
+        std::string ignored;
+        const std::ptrdiff_t count = file.readAt(0, start, sizeof start, ignored);
+        m_binary = count > 0 && isBinaryDxf(std::string_view(start, static_cast<std::size_t>(count)));
         if (const Acad::ErrorStatus status = readPass(file, Pass::kHandles); status != Acad::eOk)
             return status;
         if (!m_duplicateHandle.isNull())
@@ -651,22 +677,28 @@ private:
 
     Acad::ErrorStatus readPass(InputFile& file, Pass pass)
     {
-        DxfTextSource source(file);
-        DxfGroupParser groups(source);
+        DxfSource source(file);
+        std::unique_ptr<DxfGroupParser> groups;
+        if (m_binary)
+            groups = std::make_unique<DxfBinaryGroupParser>(source);
+        else
+            groups = std::make_unique<DxfTextGroupParser>(source);
         m_pass = pass;
-        m_groups = &groups;
+        m_groups = groups.get();
         m_peeked = false;
+        m_atEnd = false;
         m_taken = 0;
         m_tablesRead.clear();
+        m_lastSection.clear();
         const Acad::ErrorStatus status = readSections();
-        // A text that is not well-formed is refused for that, whatever else is
-        // wrong with it and wherever the pass stopped: every group to the end is read.
+        // Groups that are not well-formed are refused for that, whatever else
+        // is wrong and wherever the pass stopped: every group to EOF is read.
         while (take() != nullptr) {
         }
         if (!source.readError().empty())
             return fail(Acad::eFileAccessErr, source.readError());
-        if (!groups.error().empty())
-            return fail(Acad::eNotADrawingFile, "not a DXF file: " + groups.error());
+        if (!groups->error().empty())
+            return fail(Acad::eNotADrawingFile, "not a DXF file: " + groups->error());
         return status;
     }
 
@@ -676,7 +708,7 @@ private:
             const AcDbDxfItem* item = take();
             if (item == nullptr)
                 return fail(Acad::eDrawingFileCorrupt, "the DXF file ends without EOF");
-            if (item->code == 0 && item->text == "EOF")
+            if (isEnd(*item))
                 return Acad::eOk;
             if (item->code != 0 || item->text != "SECTION")
                 return fail(Acad::eDrawingFileCorrupt, "a section was expected at group " + std::to_string(m_taken));
@@ -684,16 +716,29 @@ private:
             if (name == nullptr || name->code != 2)
                 return fail(Acad::eDrawingFileCorrupt, "a section without name");
             const std::string section = name->text;
-            if (const Acad::ErrorStatus status = readSection(section); status != Acad::eOk)
+            if (!isModelledSection(section)) {
+                if (const Acad::ErrorStatus status = readOtherSection(section); status != Acad::eOk)
+                    return status;
+                continue;
+            }
+            // The records of symbol tables may hold names where handles are expected.
+            m_groups->setNamesForHandles(section == "TABLES");
+            const Acad::ErrorStatus status = readSection(section);
+            m_groups->setNamesForHandles(false);
+            if (status != Acad::eOk)
                 return status;
+            m_lastSection = section;
         }
     }
 
+    static bool isEnd(const AcDbDxfItem& item) { return item.code == 0 && item.text == "EOF"; }
+
     // The next group, read ahead and not yet taken; nullptr at the end of the
-    // text or where it is not well-formed.
+    // text, where it is not well-formed and after EOF (what follows it is no
+    // part of the drawing).
     const AcDbDxfItem* peek()
     {
-        if (!m_peeked)
+        if (!m_peeked && !m_atEnd)
             m_peeked = m_groups->next(m_next);
         return m_peeked ? &m_next : nullptr;
     }
@@ -703,22 +748,44 @@ private:
         const AcDbDxfItem* item = peek();
         if (item != nullptr) {
             m_peeked = false;
+            m_atEnd = isEnd(*item);
             ++m_taken;
         }
         return item;
     }
 
-    // The record starting at the current type group.
+    // The record starting at the current type group; false at the end of the
+    // groups, or at a group outside any record (which stays to be taken).
     bool nextRecord(Record& record)
     {
-        const AcDbDxfItem* start = take();
+        const AcDbDxfItem* start = peek();
         if (start == nullptr || start->code != 0)
             return false;
-        record.type = start->text;
+        record.type = take()->text;
         record.items.clear();
         for (const AcDbDxfItem* item = peek(); item != nullptr && item->code != 0; item = peek())
             record.items.push_back(*take());
         return true;
+    }
+
+    // A section the host does not model (a preview image, ACDSDATA, those of
+    // other programs): its groups, whatever they are, kept where it stood.
+    Acad::ErrorStatus readOtherSection(const std::string& name)
+    {
+        OtherSection section{m_lastSection, name, {}};
+        while (true) {
+            // Sections do not nest: one that another follows has lost its end.
+            const AcDbDxfItem* item = take();
+            if (item == nullptr || isEnd(*item) || (item->code == 0 && item->text == "SECTION"))
+                return fail(Acad::eDrawingFileCorrupt, "section " + name + " ends without ENDSEC");
+            if (item->code == 0 && item->text == "ENDSEC")
+                break;
+            if (m_pass == Pass::kObjects)
+                decodeText(section.groups.emplace_back(*item));
+        }
+        if (m_pass == Pass::kObjects)
+            m_database.impl().otherSections.push_back(std::move(section));
+        return Acad::eOk;
     }
 
     Acad::ErrorStatus readSection(const std::string& name)
@@ -733,18 +800,28 @@ private:
             readHeader(variables);
         }
         while (true) {
-            if (!nextRecord(record))
-                return fail(Acad::eDrawingFileCorrupt, "section " + name + " is damaged");
+            if (!nextRecord(record)) {
+                const AcDbDxfItem* stray = peek();
+                return fail(Acad::eDrawingFileCorrupt,
+                            stray == nullptr ? "section " + name + " ends without ENDSEC"
+                                             : "section " + name + " holds a group of code " + std::to_string(stray->code) +
+                                                   " outside its records at group " + std::to_string(m_taken + 1));
+            }
             Acad::ErrorStatus status = Acad::eOk;
             if (record.type == "ENDSEC"sv)
                 return Acad::eOk;
+            if (record.type == "EOF"sv || record.type == "SECTION"sv)
+                return fail(Acad::eDrawingFileCorrupt, "section " + name + " ends without ENDSEC");
             // The type names the record's class: a record without one cannot be kept.
             if (record.type.empty())
                 return fail(Acad::eDrawingFileCorrupt, "section " + name + " holds a record without type");
+            // The header holds variables, the classes their classes: any other record would be lost.
+            if (name == "HEADER"sv || (name == "CLASSES"sv && record.type != "CLASS"sv))
+                return fail(Acad::eDrawingFileCorrupt, "section " + name + " holds a record of type " + record.type);
             // Symbol tables stand in TABLES, and a table holds records of its own type only.
             if (record.type == "TABLE"sv && name != "TABLES"sv)
                 return fail(Acad::eDrawingFileCorrupt, "section " + name + " holds a table");
-            if (name == "CLASSES"sv && record.type == "CLASS"sv) {
+            if (name == "CLASSES"sv) {
                 status = readClass(record.items);
             } else if (name == "TABLES"sv) {
                 if (record.type == "TABLE"sv) {
@@ -966,6 +1043,8 @@ private:
             decodeText(item);
         if (place == Place::kBlockEntity || place == Place::kEntity)
             addSubclassMarkers(record.type, m_stored.dxfData);
+        else if (place == Place::kBlockTable || place == Place::kTableRecord)
+            addBlockTableMarkers(place == Place::kBlockTable, m_stored.dxfData);
         if (const Acad::ErrorStatus status = materialize(m_database, m_stored, m_message); status != Acad::eOk)
             return status;
         if (place == Place::kBlockTable)
@@ -974,6 +1053,8 @@ private:
             m_namedObjects = id;
         else if (place == Place::kTableRecord)
             m_tableRecords.push_back(id);
+        else if (place == Place::kObject && record.type == "LAYOUT"sv)
+            m_layouts.push_back(id);
         else if (place == Place::kBlockEntity || place == Place::kEntity)
             m_entities.push_back({id, place == Place::kBlockEntity ? block : inPaperSpace ? kPaperSpace : kNoBlock});
         return Acad::eOk;
@@ -1041,6 +1122,8 @@ private:
             return status;
         if (const Acad::ErrorStatus status = completeDrawing(); status != Acad::eOk)
             return status;
+        if (const Acad::ErrorStatus status = checkLayouts(); status != Acad::eOk)
+            return status;
         attachEntities();
         keepBlockRecords();
         return Acad::eOk;
@@ -1079,9 +1162,15 @@ private:
         }
         auto* table = static_cast<AcDbBlockTable*>(objectOf(impl.blockTable));
         std::vector<std::string> names{ACDB_MODEL_SPACE, ACDB_PAPER_SPACE};
-        for (const BlockOfSection& block : m_blocks)
-            if (block.record.isNull())
-                names.push_back(spaceNamed(block.name));
+        // A block goes by its block table record or, when it has none (files
+        // before AC1015) or names none the drawing holds, by its name.
+        for (const BlockOfSection& block : m_blocks) {
+            if (AcDbBlockTableRecord::cast(objectOf(impl.idFor(block.record, false))) != nullptr)
+                continue;
+            if (block.name.empty())
+                return fail(Acad::eDrawingFileCorrupt, "a block without name or block table record");
+            names.push_back(spaceNamed(block.name));
+        }
         for (const std::string& name : names) {
             if (!findRecordId(table->recordIds(), name.c_str(), false).isNull())
                 continue;
@@ -1099,6 +1188,28 @@ private:
             auto* dictionary = new AcDbDictionary;
             m_database.addAcDbObject(impl.namedObjects, dictionary);
             dictionary->close();
+        }
+        return Acad::eOk;
+    }
+
+    // A layout draws the entities of its block table record: one that names
+    // none the drawing holds has nothing to draw.
+    Acad::ErrorStatus checkLayouts()
+    {
+        for (const AcDbObjectId& id : m_layouts) {
+            const AcDbProxyData* data = proxyDataOf(*objectOf(id));
+            if (data == nullptr || !data->isFromDxf())
+                continue;
+            const AcDbDxfItemList& items = data->dxfData();
+            const auto layout = std::find_if(items.begin(), items.end(), [](const AcDbDxfItem& item) {
+                return item.code == AcDb::kDxfSubclass && item.text == "AcDbLayout";
+            });
+            const AcDbDxfItemList own(layout, items.end());
+            const AcDbHandle record = groupOf(own, AcDb::kDxfSoftPointerId, AcDbDxfItem::ofHandle(0, {})).handle;
+            if (AcDbBlockTableRecord::cast(objectOf(m_database.impl().idFor(record, false))) == nullptr)
+                return fail(Acad::eDrawingFileCorrupt, "the layout \"" + textOf(own, 1) + "\" (object " + id.handle().text() +
+                                                           ") names block table record " + record.text() +
+                                                           ", which the drawing does not hold");
         }
         return Acad::eOk;
     }
@@ -1159,11 +1270,16 @@ private:
     AcDbDatabase& m_database;
     std::string& m_message;
     Pass m_pass = Pass::kHandles;
+    bool m_binary = false;
     DxfGroupParser* m_groups = nullptr;
     AcDbDxfItem m_next;
     bool m_peeked = false;
+    // Past EOF.
+    bool m_atEnd = false;
     std::size_t m_taken = 0;
     std::set<std::string> m_tablesRead;
+    // The modelled section read last, which a section of another kind follows.
+    std::string m_lastSection;
     // What the first pass finds.
     std::string m_codePageName{DxfCodePage::kDefaultName};
     std::unique_ptr<DxfCodePage> m_codePage;
@@ -1183,6 +1299,7 @@ private:
     AcDbObjectId m_blockTable;
     AcDbObjectId m_namedObjects;
     std::vector<AcDbObjectId> m_tableRecords;
+    std::vector<AcDbObjectId> m_layouts;
     std::vector<BuiltEntity> m_entities;
     std::vector<BlockOfSection> m_blocks;
 };
@@ -1197,6 +1314,18 @@ Acad::ErrorStatus readDxfDrawing(AcDbDatabase& database, const std::string& path
 Acad::ErrorStatus writeDxfDrawing(AcDbDatabase& database, const std::string& path, std::string& message)
 {
     return writeDrawingWith<DxfWriter>(database, path, message);
+}
+
+std::string otherSectionFault(const OtherSection& section)
+{
+    if (section.name.empty() || isModelledSection(section.name))
+        return "it has the name of a section the host writes itself";
+    if (!section.follows.empty() && !isModelledSection(section.follows))
+        return "it follows a section that is not written";
+    const auto ends = std::find_if(section.groups.begin(), section.groups.end(), [](const AcDbDxfItem& item) {
+        return item.code == 0 && (item.text == "ENDSEC" || item.text == "EOF" || item.text == "SECTION");
+    });
+    return ends != section.groups.end() ? "it holds the bounds of a section" : "";
 }
 
 } // namespace cadhost

@@ -1,12 +1,12 @@
 #include "DxfText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-#include <cstdio>
 #include <vector>
 
 namespace cadhost {
@@ -15,19 +15,28 @@ namespace {
 
 using Kind = AcDbDxfValueKind;
 
+// The pairs of caret notation: a caret and a character from @ to _ for a
+// control character, "^ " for a caret.
+bool makesCaretPair(char next) { return next == ' ' || (next >= '@' && next <= '_'); }
+
+// Control characters in caret notation; a caret as "^ " only where the
+// character after it would make a pair of it, so that a reader decodes the
+// text that was read ("abc^adef" stays as it is).
 std::string caretEncoded(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20) {
+    const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20; };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // The character written after this one: a control character's begins with a caret.
+        const char next = i + 1 < text.size() ? (isControl(text[i + 1]) ? '^' : text[i + 1]) : '\0';
+        if (isControl(text[i])) {
             out += '^';
-            out += static_cast<char>(byte + 0x40);
-        } else if (c == '^') {
+            out += static_cast<char>(text[i] + 0x40);
+        } else if (text[i] == '^' && makesCaretPair(next)) {
             out += "^ ";
         } else {
-            out += c;
+            out += text[i];
         }
     }
     return out;
@@ -45,7 +54,7 @@ void caretDecoded(std::string_view text, std::string& out)
         if (text[i] == '^' && next == ' ') {
             out += '^';
             ++i;
-        } else if (text[i] == '^' && next >= '@' && next <= '_') {
+        } else if (text[i] == '^' && makesCaretPair(next)) {
             out += static_cast<char>(next - 0x40);
             ++i;
         } else {
@@ -77,9 +86,14 @@ std::string hexText(const std::vector<Adesk::UInt8>& bytes)
 
 void appendLine(std::string& out, int code, const std::string& value)
 {
+    // The code right-aligned in three columns.
     char codeText[16];
-    std::snprintf(codeText, sizeof codeText, "%3d\n", code);
-    out += codeText;
+    const auto [end, error] = std::to_chars(codeText, codeText + sizeof codeText, code);
+    const std::size_t length = error == std::errc() ? static_cast<std::size_t>(end - codeText) : 0;
+    if (length < 3)
+        out.append(3 - length, ' ');
+    out.append(codeText, length);
+    out += '\n';
     out += value;
     out += '\n';
 }
@@ -205,11 +219,11 @@ bool hexBytes(std::string_view text, std::vector<Adesk::UInt8>& bytes)
 
 } // namespace
 
-DxfTextSource::DxfTextSource(std::string_view text) : m_text(text) {}
+DxfSource::DxfSource(std::string_view text) : m_text(text) {}
 
-DxfTextSource::DxfTextSource(InputFile& file) : m_file(&file), m_atEnd(false) {}
+DxfSource::DxfSource(InputFile& file) : m_file(&file), m_atEnd(false) {}
 
-bool DxfTextSource::refill()
+bool DxfSource::refill()
 {
     constexpr std::size_t kPiece = 1 << 18;
     if (m_atEnd)
@@ -230,28 +244,57 @@ bool DxfTextSource::refill()
     return read > 0;
 }
 
-bool DxfTextSource::nextLine(std::string_view& line)
+template <char Delimiter>
+bool DxfSource::nextUntil(std::string_view& bytes)
 {
     while (true) {
         const char* const start = m_text.data() + m_position;
         const char* const end = m_text.data() + m_text.size();
         // Lines of DXF text are short: a plain scan finds their end sooner than a library search.
         const char* stop = start;
-        while (stop < end && *stop != '\n')
+        while (stop < end && *stop != Delimiter)
             ++stop;
-        if (stop < end || (m_atEnd && start < end)) {
-            line = std::string_view(start, static_cast<std::size_t>(stop - start));
+        // The last line of a text needs no line feed after it.
+        if (stop < end || (Delimiter == '\n' && m_atEnd && start < end)) {
+            bytes = std::string_view(start, static_cast<std::size_t>(stop - start));
             m_position = static_cast<std::size_t>(stop - m_text.data()) + (stop < end ? 1 : 0);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
             return true;
         }
-        if (!refill() && start == end)
+        // Without more to read, a text without its zero is cut short.
+        if (!refill() && (start == end || Delimiter != '\n'))
             return false;
     }
 }
 
-bool DxfGroupParser::nextLine(std::string_view& line)
+bool DxfSource::nextLine(std::string_view& line)
+{
+    if (!nextUntil<'\n'>(line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return true;
+}
+
+bool DxfSource::nextText(std::string_view& text) { return nextUntil<'\0'>(text); }
+
+bool DxfSource::peekBytes(std::size_t count, std::string_view& bytes)
+{
+    while (m_text.size() - m_position < count)
+        if (!refill())
+            return false;
+    bytes = m_text.substr(m_position, count);
+    return true;
+}
+
+bool DxfSource::nextBytes(std::size_t count, std::string_view& bytes)
+{
+    if (!peekBytes(count, bytes))
+        return false;
+    m_position += count;
+    return true;
+}
+
+bool DxfTextGroupParser::nextLine(std::string_view& line)
 {
     if (!m_source.nextLine(line))
         return false;
@@ -259,14 +302,10 @@ bool DxfGroupParser::nextLine(std::string_view& line)
     return true;
 }
 
-bool DxfGroupParser::nextPair(int& code, std::string_view& value)
+std::string DxfTextGroupParser::where() const { return "line " + std::to_string(m_lineNumber); }
+
+bool DxfTextGroupParser::nextRawPair(int& code, DxfRawValue& value)
 {
-    if (m_peeked) {
-        m_peeked = false;
-        code = m_peekCode;
-        value = m_peekValue;
-        return true;
-    }
     std::string_view codeLine;
     if (!nextLine(codeLine))
         return false;
@@ -277,14 +316,135 @@ bool DxfGroupParser::nextPair(int& code, std::string_view& value)
         coded = number(codeLine, code);
     }
     // Negative codes name what a program holds in memory; files never carry them.
-    if (!coded || code < 0) {
-        m_error = "line " + std::to_string(m_lineNumber) + ": invalid group code '" + std::string(codeLine) + "'";
+    if (!coded || code < 0)
+        return fail("invalid group code '" + std::string(codeLine) + "'");
+    value.form = DxfRawValue::Form::kText;
+    if (!nextLine(value.bytes))
+        return fail("group code " + std::to_string(code) + " without value");
+    return true;
+}
+
+namespace {
+
+// How binary DXF holds the value of a group code.
+enum class BinaryForm { kText, kByte, kInt16, kInt32, kInt64, kReal, kChunk };
+
+BinaryForm binaryForm(int code)
+{
+    const auto in = [code](int first, int last) { return code >= first && code <= last; };
+    if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059))
+        return BinaryForm::kReal;
+    if (in(60, 79) || in(170, 179) || in(270, 289) || in(370, 389) || in(400, 409) || in(1060, 1070))
+        return BinaryForm::kInt16;
+    if (in(90, 99) || in(420, 429) || in(440, 459) || code == 1071)
+        return BinaryForm::kInt32;
+    if (in(160, 169))
+        return BinaryForm::kInt64;
+    if (in(290, 299))
+        return BinaryForm::kByte;
+    if (in(310, 319) || code == 1004)
+        return BinaryForm::kChunk;
+    return BinaryForm::kText;
+}
+
+// The sentinel's bytes after its first seven: binary DXF is known by them.
+constexpr std::string_view kSentinelEnd(" Binary DXF\r\n\x1a\0", 15);
+
+} // namespace
+
+bool isBinaryDxf(std::string_view firstBytes)
+{
+    return firstBytes.size() >= kBinaryDxfSentinelSize &&
+           firstBytes.substr(kBinaryDxfSentinelSize - kSentinelEnd.size(), kSentinelEnd.size()) == kSentinelEnd;
+}
+
+DxfBinaryGroupParser::DxfBinaryGroupParser(DxfSource& source) : DxfGroupParser({}), m_source(source)
+{
+    std::string_view bytes;
+    m_source.nextBytes(kBinaryDxfSentinelSize, bytes);
+    // The first group is a record's type (code 0): in two bytes, or in one before the first letter.
+    m_twoByteCodes = !m_source.peekBytes(2, bytes) || bytes[1] == '\0';
+}
+
+std::string DxfBinaryGroupParser::where() const { return "byte " + std::to_string(m_pairOffset); }
+
+bool DxfBinaryGroupParser::nextNumber(std::size_t size, Adesk::Int64& value)
+{
+    std::string_view bytes;
+    if (!m_source.nextBytes(size, bytes))
         return false;
-    }
-    if (!nextLine(value)) {
-        m_error = "line " + std::to_string(m_lineNumber) + ": group code " + std::to_string(code) + " without value";
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    // Sign-extended from its size.
+    const unsigned shift = static_cast<unsigned>(64 - 8 * size);
+    value = static_cast<Adesk::Int64>(bits << shift) >> shift;
+    return true;
+}
+
+bool DxfBinaryGroupParser::nextCode(int& code)
+{
+    std::string_view bytes;
+    m_pairOffset = m_source.offset();
+    if (!m_source.peekBytes(1, bytes))
         return false;
+    std::size_t size = m_twoByteCodes ? 2 : 1;
+    Adesk::Int64 value = 0;
+    bool read = nextNumber(size, value);
+    if (read && size == 1 && (value & 0xFF) == 0xFF) {
+        size = 2;
+        read = nextNumber(size, value);
     }
+    if (!read)
+        return fail("the file ends within a group code");
+    code = static_cast<int>(value & (size == 2 ? 0xFFFF : 0xFF));
+    return true;
+}
+
+bool DxfBinaryGroupParser::nextRawPair(int& code, DxfRawValue& value)
+{
+    if (!nextCode(code))
+        return false;
+    bool read = true;
+    switch (binaryForm(code)) {
+    case BinaryForm::kText:
+        value.form = DxfRawValue::Form::kText;
+        read = m_source.nextText(value.bytes);
+        break;
+    case BinaryForm::kByte:
+        // A flag of one byte, without sign.
+        value.form = DxfRawValue::Form::kInteger;
+        read = nextNumber(1, value.integer);
+        value.integer &= 0xFF;
+        break;
+    case BinaryForm::kInt16:
+        value.form = DxfRawValue::Form::kInteger;
+        read = nextNumber(2, value.integer);
+        break;
+    case BinaryForm::kInt32:
+        value.form = DxfRawValue::Form::kInteger;
+        read = nextNumber(4, value.integer);
+        break;
+    case BinaryForm::kInt64:
+        value.form = DxfRawValue::Form::kInteger;
+        read = nextNumber(8, value.integer);
+        break;
+    case BinaryForm::kReal: {
+        Adesk::Int64 bits = 0;
+        value.form = DxfRawValue::Form::kReal;
+        read = nextNumber(8, bits);
+        value.real = std::bit_cast<double>(bits);
+        break;
+    }
+    case BinaryForm::kChunk: {
+        Adesk::Int64 size = 0;
+        value.form = DxfRawValue::Form::kBytes;
+        read = nextNumber(1, size) && m_source.nextBytes(static_cast<std::size_t>(size & 0xFF), value.bytes);
+        break;
+    }
+    }
+    if (!read)
+        return fail("the file ends within the value of group code " + std::to_string(code));
     return true;
 }
 
@@ -348,15 +508,118 @@ std::string acdbDxfGroupsText(const AcDbDxfItemList& items)
 
 namespace cadhost {
 
+namespace {
+
+using Form = DxfRawValue::Form;
+
+bool textOf(const DxfRawValue& value, std::string& text)
+{
+    if (value.form != Form::kText)
+        return false;
+    caretDecoded(value.bytes, text);
+    return true;
+}
+
+bool integerOf(const DxfRawValue& value, Adesk::Int64& integer)
+{
+    if (value.form == Form::kInteger) {
+        integer = value.integer;
+        return true;
+    }
+    return value.form == Form::kText && number(value.bytes, integer);
+}
+
+bool realOf(const DxfRawValue& value, double& real)
+{
+    if (value.form == Form::kReal) {
+        real = value.real;
+        return std::isfinite(real);
+    }
+    return value.form == Form::kText && number(value.bytes, real);
+}
+
+bool isNotFinite(const DxfRawValue& value)
+{
+    return value.form == Form::kReal ? !std::isfinite(value.real) : value.form == Form::kText && notFinite(value.bytes);
+}
+
+bool bytesOf(const DxfRawValue& value, std::vector<Adesk::UInt8>& bytes)
+{
+    if (value.form == Form::kBytes) {
+        bytes.assign(value.bytes.begin(), value.bytes.end());
+        return true;
+    }
+    return value.form == Form::kText && hexBytes(value.bytes, bytes);
+}
+
+} // namespace
+
+bool DxfGroupParser::fail(const std::string& what)
+{
+    m_error = where() + ": " + what;
+    return false;
+}
+
+bool DxfGroupParser::failFor(const char* what, int code)
+{
+    return fail(std::string(what) + " for group code " + std::to_string(code));
+}
+
+bool DxfGroupParser::nextPair(int& code, DxfRawValue& value)
+{
+    if (m_peeked) {
+        m_peeked = false;
+        code = m_peekCode;
+        value = m_peekValue;
+        return true;
+    }
+    do {
+        if (!nextRawPair(code, value))
+            return false;
+    } while (code == AcDb::kDxfComment);
+    return true;
+}
+
+void DxfGroupParser::putBack(int code, const DxfRawValue& value)
+{
+    m_peeked = true;
+    m_peekCode = code;
+    m_peekValue = value;
+    // The file's bytes it stands on are gone with the next read.
+    m_peekText.assign(value.bytes);
+    m_peekValue.bytes = m_peekText;
+}
+
+bool DxfGroupParser::readPoint(int code, const DxfRawValue& x, AcDbDxfItem& item)
+{
+    if (!realOf(x, item.point.x))
+        return failFor(isNotFinite(x) ? "coordinate that is not finite" : "invalid coordinate", code);
+    int yCode = 0;
+    DxfRawValue y;
+    if (!nextPair(yCode, y) || yCode != code + 10)
+        return failed() ? false : failFor("missing y coordinate", code);
+    if (!realOf(y, item.point.y))
+        return failFor(isNotFinite(y) ? "y coordinate that is not finite" : "missing y coordinate", code);
+    item.dimension = 2;
+    int zCode = 0;
+    DxfRawValue z;
+    if (!nextPair(zCode, z))
+        return !failed();
+    if (zCode != code + 20) {
+        putBack(zCode, z);
+        return true;
+    }
+    if (!realOf(z, item.point.z))
+        return failFor(isNotFinite(z) ? "z coordinate that is not finite" : "invalid z coordinate", code);
+    item.dimension = 3;
+    return true;
+}
+
 bool DxfGroupParser::next(AcDbDxfItem& item)
 {
     int code = 0;
-    std::string_view value;
-    const auto fail = [&](const char* what) {
-        m_error = "line " + std::to_string(m_lineNumber) + ": " + what + " for group code " + std::to_string(code);
-        return false;
-    };
-    if (!m_error.empty() || !nextPair(code, value))
+    DxfRawValue value;
+    if (failed() || !nextPair(code, value))
         return false;
     // The item may be one read before: what this group does not set is as in a new item.
     item.code = code;
@@ -371,7 +634,8 @@ bool DxfGroupParser::next(AcDbDxfItem& item)
     const Kind kind = item.kind();
     switch (kind) {
     case Kind::kString:
-        caretDecoded(value, item.text);
+        if (!textOf(value, item.text))
+            return failFor("invalid text", code);
         if (code == AcDb::kDxfStart)
             m_inDimensionStyle = std::string_view(item.text) == std::string_view("DIMSTYLE");
         break;
@@ -379,55 +643,59 @@ bool DxfGroupParser::next(AcDbDxfItem& item)
     case Kind::kInt32:
     case Kind::kInt64:
     case Kind::kBool:
-        if (!number(value, item.integer) || !integerInRange(kind, item.integer))
-            return fail("invalid integer");
+        if (!integerOf(value, item.integer) || !integerInRange(kind, item.integer))
+            return failFor("invalid integer", code);
         if (kind == Kind::kInt16)
             item.integer = static_cast<Adesk::Int16>(item.integer);
         break;
     case Kind::kDouble:
-        if (!number(value, item.real))
-            return fail(notFinite(value) ? "real number that is not finite" : "invalid real number");
+        if (!realOf(value, item.real))
+            return failFor(isNotFinite(value) ? "real number that is not finite" : "invalid real number", code);
         break;
-    case Kind::kPoint: {
-        if (!number(value, item.point.x))
-            return fail(notFinite(value) ? "coordinate that is not finite" : "invalid coordinate");
-        int yCode = 0;
-        std::string_view yValue;
-        if (!nextPair(yCode, yValue) || yCode != code + 10)
-            return m_error.empty() ? fail("missing y coordinate") : false;
-        if (!number(yValue, item.point.y))
-            return fail(notFinite(yValue) ? "y coordinate that is not finite" : "missing y coordinate");
-        int zCode = 0;
-        std::string_view zValue;
-        item.dimension = 2;
-        if (nextPair(zCode, zValue)) {
-            if (zCode == code + 20) {
-                if (!number(zValue, item.point.z))
-                    return fail(notFinite(zValue) ? "z coordinate that is not finite" : "invalid z coordinate");
-                item.dimension = 3;
-            } else {
-                m_peeked = true;
-                m_peekCode = zCode;
-                m_peekValue = zValue;
-            }
-        } else if (!m_error.empty()) {
-            return false;
-        }
-        break;
-    }
+    case Kind::kPoint:
+        return readPoint(code, value, item);
     case Kind::kHandle: {
         Adesk::UInt64 handle = 0;
-        if (!hexNumber(value, handle))
-            return fail("invalid handle");
-        item.handle = AcDbHandle(handle);
+        if (value.form == Form::kText && hexNumber(value.bytes, handle)) {
+            item.handle = AcDbHandle(handle);
+            break;
+        }
+        const bool mayBeName = m_namesForHandles && value.form == Form::kText && code != AcDb::kDxfHandle &&
+                               code != 105 && code != AcDb::kDxfSoftPointerId;
+        if (!mayBeName)
+            return failFor("invalid handle", code);
+        item.isName = true;
+        caretDecoded(value.bytes, item.text);
         break;
     }
     case Kind::kBinary:
-        if (!hexBytes(value, item.bytes))
-            return fail("invalid binary data");
+        if (!bytesOf(value, item.bytes))
+            return failFor("invalid binary data", code);
         break;
     }
     return true;
+}
+
+namespace {
+
+bool readGroups(std::string_view text, AcDbDxfItemList& items, std::string& error, std::string_view recordType,
+                bool namesForHandles)
+{
+    DxfSource source(text);
+    DxfTextGroupParser parser(source, recordType);
+    parser.setNamesForHandles(namesForHandles);
+    AcDbDxfItem item;
+    while (parser.next(item))
+        items.push_back(item);
+    error = parser.error();
+    return error.empty();
+}
+
+} // namespace
+
+bool readKeptDxfGroups(std::string_view text, AcDbDxfItemList& items, std::string& error, std::string_view recordType)
+{
+    return readGroups(text, items, error, recordType, true);
 }
 
 } // namespace cadhost
@@ -435,11 +703,5 @@ bool DxfGroupParser::next(AcDbDxfItem& item)
 bool acdbReadDxfGroups(std::string_view text, AcDbDxfItemList& items, std::string& error,
                        std::string_view recordType)
 {
-    cadhost::DxfTextSource source(text);
-    cadhost::DxfGroupParser parser(source, recordType);
-    AcDbDxfItem item;
-    while (parser.next(item))
-        items.push_back(item);
-    error = parser.error();
-    return error.empty();
+    return cadhost::readGroups(text, items, error, recordType, false);
 }

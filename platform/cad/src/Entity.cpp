@@ -12,31 +12,9 @@ namespace {
 // Group 67: the entity stands in paper space, which its owner tells.
 constexpr int kEntityInPaperSpace = 67;
 
+const cadhost::SubclassLayout kEntityLayout{"AcDbEntity", {kEntityInPaperSpace, AcDb::kDxfLayerName, AcDb::kDxfColor}};
+
 } // namespace
-
-namespace cadhost {
-
-Acad::ErrorStatus readSubclassGroups(AcDbDxfFiler* filer, const char* marker,
-                                     const std::function<void(const AcDbDxfItem&)>& take)
-{
-    if (filer->filerStatus() != Acad::eOk)
-        return filer->filerStatus();
-    if (!filer->atSubclassData(marker)) {
-        filer->setError(Acad::eBadDxfSequence, "expected subclass marker %s", marker);
-        return filer->filerStatus();
-    }
-    AcDbDxfItem item;
-    while (filer->readItem(item) == Acad::eOk) {
-        if (item.code == AcDb::kDxfSubclass) {
-            filer->pushBackItem();
-            break;
-        }
-        take(item);
-    }
-    return filer->filerStatus();
-}
-
-} // namespace cadhost
 
 CADHOST_DEFINE_MEMBERS(AcDbEntity)
 
@@ -80,6 +58,7 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* other)
     assertWriteEnabled();
     m_layer = other->m_layer;
     m_colorIndex = other->m_colorIndex;
+    cadhost::copyKeptSubclass(*other, *this, kEntityLayout.marker);
     const cadhost::KeptGroups* kept = AcDbObjectAccess::kept(*other);
     if (kept != nullptr || AcDbObjectAccess::kept(*this) != nullptr)
         AcDbObjectAccess::keptForWrite(*this).classGroups = kept != nullptr ? kept->classGroups : AcDbDxfItemList();
@@ -147,13 +126,12 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer)
 {
     if (AcDbObject::dxfInFields(filer) != Acad::eOk)
         return filer->filerStatus();
-    return cadhost::readSubclassGroups(filer, "AcDbEntity", [&](const AcDbDxfItem& item) {
+    return cadhost::readSubclassGroups(*this, filer, kEntityLayout.marker, [&](const AcDbDxfItem& item) {
         if (item.code == AcDb::kDxfLayerName)
             m_layer = &cadhost::keptLayerName(item.text);
         else if (item.code == AcDb::kDxfColor)
             m_colorIndex = static_cast<Adesk::UInt16>(item.integer < 0 ? -item.integer : item.integer);
-        else if (item.code != kEntityInPaperSpace)
-            AcDbObjectAccess::keptForWrite(*this).classGroups.push_back(item);
+        return item.code == AcDb::kDxfLayerName || item.code == AcDb::kDxfColor || item.code == kEntityInPaperSpace;
     });
 }
 
@@ -161,12 +139,14 @@ Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const
 {
     if (AcDbObject::dxfOutFields(filer) != Acad::eOk)
         return filer->filerStatus();
-    filer->writeString(AcDb::kDxfSubclass, "AcDbEntity");
+    cadhost::SubclassWriter out(*this, filer, kEntityLayout);
     if (database() != nullptr && !ownerId().isNull() && ownerId() == database()->paperSpaceId())
-        filer->writeInt16(kEntityInPaperSpace, 1);
-    filer->writeString(AcDb::kDxfLayerName, *m_layer);
+        out->writeInt16(kEntityInPaperSpace, 1);
+    out->writeString(AcDb::kDxfLayerName, *m_layer);
     if (m_colorIndex != AcDb::kColorByLayer)
-        filer->writeInt16(AcDb::kDxfColor, static_cast<Adesk::Int16>(m_colorIndex));
+        out->writeInt16(AcDb::kDxfColor, static_cast<Adesk::Int16>(m_colorIndex));
+    out.finish();
+    // The properties as streams of older hosts carried them.
     if (const cadhost::KeptGroups* kept = AcDbObjectAccess::kept(*this))
         for (const AcDbDxfItem& item : kept->classGroups)
             filer->writeItem(item);

@@ -9,6 +9,11 @@
 #include <cmath>
 #include <numbers>
 
+namespace {
+const cadhost::SubclassLayout kLineLayout{"AcDbLine", {AcDb::kDxfXCoord, AcDb::kDxfXCoord + 1, AcDb::kDxfNormalX}};
+const cadhost::SubclassLayout kArcLayout{"AcDbArc", {AcDb::kDxfAngle, AcDb::kDxfAngle + 1}};
+} // namespace
+
 CADHOST_DEFINE_MEMBERS(AcDbLine)
 
 AcDbLine::AcDbLine() = default;
@@ -126,13 +131,14 @@ Acad::ErrorStatus AcDbLine::dxfInFields(AcDbDxfFiler* filer)
 {
     if (AcDbEntity::dxfInFields(filer) != Acad::eOk)
         return filer->filerStatus();
-    return cadhost::readSubclassGroups(filer, "AcDbLine", [&](const AcDbDxfItem& item) {
+    return cadhost::readSubclassGroups(*this, filer, kLineLayout.marker, [&](const AcDbDxfItem& item) {
         if (item.code == AcDb::kDxfXCoord)
             m_start = item.point;
         else if (item.code == AcDb::kDxfXCoord + 1)
             m_end = item.point;
         else if (item.code == AcDb::kDxfNormalX && !cadhost::asVector(item).isZeroLength())
             m_normal = cadhost::asVector(item).normal();
+        return item.code == AcDb::kDxfXCoord || item.code == AcDb::kDxfXCoord + 1 || item.code == AcDb::kDxfNormalX;
     });
 }
 
@@ -140,11 +146,11 @@ Acad::ErrorStatus AcDbLine::dxfOutFields(AcDbDxfFiler* filer) const
 {
     if (AcDbEntity::dxfOutFields(filer) != Acad::eOk)
         return filer->filerStatus();
-    filer->writeString(AcDb::kDxfSubclass, "AcDbLine");
-    filer->writePoint3d(AcDb::kDxfXCoord, m_start);
-    filer->writePoint3d(AcDb::kDxfXCoord + 1, m_end);
-    filer->writeVector3d(AcDb::kDxfNormalX, m_normal);
-    return filer->filerStatus();
+    cadhost::SubclassWriter out(*this, filer, kLineLayout);
+    out->writePoint3d(AcDb::kDxfXCoord, m_start);
+    out->writePoint3d(AcDb::kDxfXCoord + 1, m_end);
+    out->writeVector3d(AcDb::kDxfNormalX, m_normal);
+    return out.finish();
 }
 
 CADHOST_DEFINE_MEMBERS(AcDbArc)
@@ -304,14 +310,15 @@ Acad::ErrorStatus AcDbArc::dxfInFields(AcDbDxfFiler* filer)
     if (AcDbEntity::dxfInFields(filer) != Acad::eOk)
         return filer->filerStatus();
     cadhost::CircleGeometry circle;
-    if (circle.dxfIn(filer) != Acad::eOk)
+    if (circle.dxfIn(*this, filer) != Acad::eOk)
         return filer->filerStatus();
     setGeometry(circle);
-    return cadhost::readSubclassGroups(filer, "AcDbArc", [&](const AcDbDxfItem& item) {
+    return cadhost::readSubclassGroups(*this, filer, kArcLayout.marker, [&](const AcDbDxfItem& item) {
         if (item.code == AcDb::kDxfAngle)
             m_startAngle = item.real / kDegreesPerRadian;
         else if (item.code == AcDb::kDxfAngle + 1)
             m_endAngle = item.real / kDegreesPerRadian;
+        return item.code == AcDb::kDxfAngle || item.code == AcDb::kDxfAngle + 1;
     });
 }
 
@@ -319,9 +326,9 @@ Acad::ErrorStatus AcDbArc::dxfOutFields(AcDbDxfFiler* filer) const
 {
     if (AcDbEntity::dxfOutFields(filer) != Acad::eOk)
         return filer->filerStatus();
-    geometry().dxfOut(filer);
-    filer->writeString(AcDb::kDxfSubclass, "AcDbArc");
-    filer->writeDouble(AcDb::kDxfAngle, m_startAngle * kDegreesPerRadian);
-    filer->writeDouble(AcDb::kDxfAngle + 1, m_endAngle * kDegreesPerRadian);
-    return filer->filerStatus();
+    geometry().dxfOut(*this, filer);
+    cadhost::SubclassWriter out(*this, filer, kArcLayout);
+    out->writeDouble(AcDb::kDxfAngle, m_startAngle * kDegreesPerRadian);
+    out->writeDouble(AcDb::kDxfAngle + 1, m_endAngle * kDegreesPerRadian);
+    return out.finish();
 }

@@ -203,7 +203,10 @@ Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer)
     }
     auto kept = std::make_unique<cadhost::KeptGroups>();
     for (AcDbDxfItemList* list : kept->lists())
-        stream->readDxfGroups(*list);
+        if (stream->atDxfGroups())
+            stream->readDxfGroups(*list);
+    if (filer->filerStatus() == Acad::eOk && !kept->fitARecord())
+        filer->setFilerStatus(Acad::eDwgObjectImproperlyRead);
     if (filer->filerStatus() == Acad::eOk)
         m_kept = std::move(kept);
     return filer->filerStatus();

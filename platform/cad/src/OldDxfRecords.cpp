@@ -34,37 +34,35 @@ bool hasSubclassMarkers(const AcDbDxfItemList& items)
     return std::any_of(items.begin(), items.end(), [](const AcDbDxfItem& item) { return item.code == AcDb::kDxfSubclass; });
 }
 
-void addSubclassMarkers(const std::string& type, AcDbDxfItemList& items)
+namespace {
+
+// A subclass of a record's class: its marker and the codes of the groups it
+// holds; one subclass takes the groups no other one names.
+struct Subclass {
+    const char* marker;
+    std::vector<int> codes;
+    bool takesTheRest = false;
+};
+
+// Gives the groups the markers of the subclasses, after the object's own
+// groups (handle and owner) and before the extended data.
+void addMarkers(const std::vector<Subclass>& subclasses, AcDbDxfItemList& items)
 {
-    struct Subclass {
-        const char* marker;
-        std::vector<int> codes;
-    };
-    static const std::map<std::string, std::vector<Subclass>> kSubclasses = {
-        {"CIRCLE", {{"AcDbCircle", {10, 39, 40, 210}}}},
-        {"ARC", {{"AcDbCircle", {10, 39, 40, 210}}, {"AcDbArc", {50, 51}}}},
-        {"LINE", {{"AcDbLine", {10, 11, 39, 210}}}},
-        {"LWPOLYLINE", {{"AcDbPolyline", {90, 70, 43, 38, 39, 10, 40, 41, 42, 210}}}},
-    };
-    if (hasSubclassMarkers(items))
-        return;
-    const auto found = kSubclasses.find(type);
-    if (found == kSubclasses.end())
-        return;
-    const std::vector<Subclass>& subclasses = found->second;
     AcDbDxfItemList extendedData = takeExtendedData(items);
     AcDbDxfItemList upgraded;
     std::copy_if(items.begin(), items.end(), std::back_inserter(upgraded), isObjectGroup);
-    upgraded.push_back(AcDbDxfItem::ofText(AcDb::kDxfSubclass, "AcDbEntity"));
     std::vector<AcDbDxfItemList> ofSubclass(subclasses.size());
     for (AcDbDxfItem& item : items) {
         if (isObjectGroup(item))
             continue;
-        const auto holder = std::find_if(subclasses.begin(), subclasses.end(), [&](const Subclass& subclass) {
+        const auto named = std::find_if(subclasses.begin(), subclasses.end(), [&](const Subclass& subclass) {
             return std::find(subclass.codes.begin(), subclass.codes.end(), item.code) != subclass.codes.end();
         });
-        (holder != subclasses.end() ? ofSubclass[static_cast<std::size_t>(holder - subclasses.begin())] : upgraded)
-            .push_back(std::move(item));
+        const auto holder = named != subclasses.end()
+                                ? named
+                                : std::find_if(subclasses.begin(), subclasses.end(),
+                                               [](const Subclass& subclass) { return subclass.takesTheRest; });
+        ofSubclass[static_cast<std::size_t>(holder - subclasses.begin())].push_back(std::move(item));
     }
     for (std::size_t index = 0; index < subclasses.size(); ++index) {
         upgraded.push_back(AcDbDxfItem::ofText(AcDb::kDxfSubclass, subclasses[index].marker));
@@ -72,6 +70,31 @@ void addSubclassMarkers(const std::string& type, AcDbDxfItemList& items)
     }
     std::move(extendedData.begin(), extendedData.end(), std::back_inserter(upgraded));
     items = std::move(upgraded);
+}
+
+} // namespace
+
+void addSubclassMarkers(const std::string& type, AcDbDxfItemList& items)
+{
+    static const Subclass kEntity{"AcDbEntity", {}, true};
+    static const std::map<std::string, std::vector<Subclass>> kSubclasses = {
+        {"CIRCLE", {kEntity, {"AcDbCircle", {10, 39, 40, 210}}}},
+        {"ARC", {kEntity, {"AcDbCircle", {10, 39, 40, 210}}, {"AcDbArc", {50, 51}}}},
+        {"LINE", {kEntity, {"AcDbLine", {10, 11, 39, 210}}}},
+        {"LWPOLYLINE", {kEntity, {"AcDbPolyline", {90, 70, 43, 38, 39, 10, 40, 41, 42, 210}}}},
+    };
+    if (hasSubclassMarkers(items))
+        return;
+    if (const auto found = kSubclasses.find(type); found != kSubclasses.end())
+        addMarkers(found->second, items);
+}
+
+void addBlockTableMarkers(bool table, AcDbDxfItemList& items)
+{
+    static const std::vector<Subclass> kTable = {{"AcDbSymbolTable", {}, true}};
+    static const std::vector<Subclass> kRecord = {{"AcDbSymbolTableRecord", {}}, {"AcDbBlockTableRecord", {}, true}};
+    if (!hasSubclassMarkers(items))
+        addMarkers(table ? kTable : kRecord, items);
 }
 
 bool asLightweightPolyline(const AcDbDxfItemList& polyline, const std::vector<AcDbDxfItemList>& vertices,

@@ -450,8 +450,12 @@ Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const
 }
 
 namespace {
+
 constexpr int kClosedFlag = 1;
-}
+constexpr int kConstantWidth = 43;
+const cadhost::SubclassLayout kPolylineLayout{"AcDbPolyline", {90, 70, 38, 10, 40, 41, 42, 210}, 10, {40, 41, 42}};
+
+} // namespace
 
 Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer)
 {
@@ -459,8 +463,10 @@ Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer)
         return filer->filerStatus();
     m_vertices.clear();
     double constantWidth = 0.0;
+    // The flags the host does not model and the constant width (which sets
+    // the widths of the vertices after it) stay as read.
     const Acad::ErrorStatus status =
-        cadhost::readSubclassGroups(filer, "AcDbPolyline", [&](const AcDbDxfItem& item) {
+        cadhost::readSubclassGroups(*this, filer, kPolylineLayout.marker, [&](const AcDbDxfItem& item) {
             switch (item.code) {
             case 90:
                 m_vertices.reserve(
@@ -468,10 +474,10 @@ Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer)
                 break;
             case 70:
                 m_closed = (item.integer & kClosedFlag) != 0;
-                break;
-            case 43:
+                return (item.integer & ~kClosedFlag) == 0;
+            case kConstantWidth:
                 constantWidth = item.real;
-                break;
+                return false;
             case 38:
                 m_elevation = item.real;
                 break;
@@ -492,8 +498,9 @@ Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer)
                     m_normal = cadhost::asVector(item).normal();
                 break;
             default:
-                break;
+                return false;
             }
+            return true;
         });
     return status;
 }
@@ -502,20 +509,25 @@ Acad::ErrorStatus AcDbPolyline::dxfOutFields(AcDbDxfFiler* filer) const
 {
     if (AcDbEntity::dxfOutFields(filer) != Acad::eOk)
         return filer->filerStatus();
-    filer->writeString(AcDb::kDxfSubclass, "AcDbPolyline");
-    filer->writeInt32(90, static_cast<Adesk::Int32>(m_vertices.size()));
-    filer->writeInt16(70, m_closed ? kClosedFlag : 0);
+    cadhost::SubclassWriter out(*this, filer, kPolylineLayout);
+    const AcDbDxfItem* readFlags = out.readGroup(70);
+    const AcDbDxfItem* readWidth = out.readGroup(kConstantWidth);
+    const double constantWidth = readWidth != nullptr ? readWidth->real : 0.0;
+    out->writeInt32(90, static_cast<Adesk::Int32>(m_vertices.size()));
+    out->writeInt16(70, static_cast<Adesk::Int16>((readFlags != nullptr ? readFlags->integer & ~kClosedFlag : 0) |
+                                                  (m_closed ? kClosedFlag : 0)));
     if (m_elevation != 0.0)
-        filer->writeDouble(38, m_elevation);
+        out->writeDouble(38, m_elevation);
+    // Widths where they are not the constant width.
     for (const Vertex vertex : m_vertices) {
-        filer->writePoint2d(10, vertex.point);
-        if (vertex.startWidth != 0.0 || vertex.endWidth != 0.0) {
-            filer->writeDouble(40, vertex.startWidth);
-            filer->writeDouble(41, vertex.endWidth);
+        out->writePoint2d(10, vertex.point);
+        if (vertex.startWidth != constantWidth || vertex.endWidth != constantWidth) {
+            out->writeDouble(40, vertex.startWidth);
+            out->writeDouble(41, vertex.endWidth);
         }
         if (vertex.bulge != 0.0)
-            filer->writeDouble(42, vertex.bulge);
+            out->writeDouble(42, vertex.bulge);
     }
-    filer->writeVector3d(210, m_normal);
-    return filer->filerStatus();
+    out->writeVector3d(210, m_normal);
+    return out.finish();
 }

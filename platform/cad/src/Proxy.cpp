@@ -17,7 +17,7 @@ Acad::ErrorStatus AcDbProxyData::readDwg(AcDbDwgFiler* filer,
         AcDbDxfItemList items;
         if (filer->readString(&text) != Acad::eOk)
             return filer->filerStatus();
-        if (!acdbReadDxfGroups(text, items, error, m_class.dxfName)) {
+        if (!cadhost::readKeptDxfGroups(text, items, error, m_class.dxfName)) {
             filer->setFilerStatus(Acad::eDwgObjectImproperlyRead);
             return filer->filerStatus();
         }

@@ -59,6 +59,12 @@ Acad::ErrorStatus eraseAll(const std::vector<AcDbObjectId>& ids, bool erasing)
 
 } // namespace
 
+namespace {
+// The record count of a table, which the host writes from its records; a record's subclass models nothing.
+const cadhost::SubclassLayout kTableLayout{"AcDbSymbolTable", {AcDb::kDxfInt16}};
+const cadhost::SubclassLayout kRecordLayout{"AcDbSymbolTableRecord", {}};
+} // namespace
+
 CADHOST_DEFINE_MEMBERS(AcDbSymbolTableRecord)
 
 Acad::ErrorStatus AcDbSymbolTableRecord::getName(std::string& name) const
@@ -103,15 +109,14 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dxfInFields(AcDbDxfFiler* filer)
 {
     if (AcDbObject::dxfInFields(filer) != Acad::eOk)
         return filer->filerStatus();
-    return cadhost::readSubclassGroups(filer, "AcDbSymbolTableRecord", [](const AcDbDxfItem&) {});
+    return cadhost::readSubclassGroups(*this, filer, kRecordLayout.marker, [](const AcDbDxfItem&) { return false; });
 }
 
 Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutFields(AcDbDxfFiler* filer) const
 {
     if (AcDbObject::dxfOutFields(filer) != Acad::eOk)
         return filer->filerStatus();
-    filer->writeString(AcDb::kDxfSubclass, "AcDbSymbolTableRecord");
-    return filer->filerStatus();
+    return cadhost::SubclassWriter(*this, filer, kRecordLayout).finish();
 }
 
 Acad::ErrorStatus AcDbSymbolTableRecord::dxfInName(AcDbDxfFiler* filer)
@@ -206,20 +211,19 @@ Acad::ErrorStatus AcDbSymbolTable::dxfInFields(AcDbDxfFiler* filer)
     if (AcDbObject::dxfInFields(filer) != Acad::eOk)
         return filer->filerStatus();
     m_records.clear();
-    return cadhost::readSubclassGroups(filer, "AcDbSymbolTable", [](const AcDbDxfItem&) {});
+    return cadhost::readSubclassGroups(*this, filer, kTableLayout.marker,
+                                       [](const AcDbDxfItem& item) { return item.code == AcDb::kDxfInt16; });
 }
 
 Acad::ErrorStatus AcDbSymbolTable::dxfOutFields(AcDbDxfFiler* filer) const
 {
     if (AcDbObject::dxfOutFields(filer) != Acad::eOk)
         return filer->filerStatus();
-    filer->writeString(AcDb::kDxfSubclass, "AcDbSymbolTable");
-    std::vector<AcDbObjectId> live;
-    for (const AcDbObjectId& id : m_records)
-        if (id.isValid() && !id.isErased())
-            live.push_back(id);
-    filer->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(live.size()));
-    return filer->filerStatus();
+    cadhost::SubclassWriter out(*this, filer, kTableLayout);
+    const auto live = std::count_if(m_records.begin(), m_records.end(),
+                                    [](const AcDbObjectId& id) { return id.isValid() && !id.isErased(); });
+    out->writeInt16(AcDb::kDxfInt16, static_cast<Adesk::Int16>(live));
+    return out.finish();
 }
 
 CADHOST_DEFINE_MEMBERS(AcDbBlockTable)

@@ -4,6 +4,7 @@
 
 #include "dbdict.h"
 #include "dbents.h"
+#include "dbpl.h"
 #include "dbproxy.h"
 #include "dbsymtb.h"
 
@@ -308,8 +309,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedDxf{"BadTextAfterABrokenSection",
                    "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nCIRCLE\n 40\nwide\n  0\nEOF\n",
                    Acad::eNotADrawingFile, "not a DXF file: line 10: invalid real number for group code 40"},
-        RefusedDxf{"BadTextAfterTheEnd", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n 62\nred\n",
-                   Acad::eNotADrawingFile, "not a DXF file: line 10: invalid integer for group code 62"},
+        RefusedDxf{"BadTextInASectionTheHostDoesNotModel",
+                   "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nSECTION\n  2\nKRV_NOTES\n 62\nred\n  0\nENDSEC\n  0\nEOF\n",
+                   Acad::eNotADrawingFile, "not a DXF file: line 12: invalid integer for group code 62"},
         RefusedDxf{"NoSection", "  0\nCIRCLE\n  0\nEOF\n", Acad::eDrawingFileCorrupt,
                    "a section was expected at group 1"},
         RefusedDxf{"HandleUsedTwice",
@@ -362,6 +364,59 @@ TEST_F(DrawingFormats, LargeDxfFilesReadAcrossThePiecesOfTheReader)
         reopened.dxfOut(folder.file("again.dxf").c_str());
         EXPECT_NE(std::string::npos, contentOf(folder.file("again.dxf")).find("\n" + longText + "\n")) << name;
     }
+}
+
+// What another program wrote of the host's entities and dictionaries is kept
+// as read; what the host changes is written from its model, where the
+// groups of what it changed stood.
+TEST_F(DrawingFormats, ChangedEntitiesAndDictionariesKeepWhatTheHostDoesNotModel)
+{
+    replaceContent(folder.file("in.dxf"),
+                   "  0\nSECTION\n  2\nENTITIES\n"
+                   "  0\nLINE\n  5\n2A\n100\nAcDbEntity\n  8\n0\n  6\nDOT\n100\nAcDbLine\n"
+                   " 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n 31\n0\n 39\n2.5\n"
+                   "  0\nLWPOLYLINE\n  5\n2B\n100\nAcDbEntity\n  8\n0\n100\nAcDbPolyline\n 90\n2\n 70\n128\n 43\n0.5\n"
+                   " 39\n3\n 10\n0\n 20\n0\n 10\n1\n 20\n0\n  0\nENDSEC\n"
+                   "  0\nSECTION\n  2\nOBJECTS\n"
+                   "  0\nDICTIONARY\n  5\nC\n330\n0\n100\nAcDbDictionary\n281\n1\n  3\nKRV_OWNED\n350\nD\n"
+                   "  0\nDICTIONARY\n  5\nD\n330\nC\n100\nAcDbDictionary\n280\n1\n281\n1\n  3\nZ_FIRST\n360\nE\n"
+                   "  0\nDICTIONARY\n  5\nE\n330\nD\n100\nAcDbDictionary\n281\n1\n  0\nENDSEC\n  0\nEOF\n");
+    AcDbDatabase database(false);
+    ASSERT_EQ(Acad::eOk, database.dxfIn(folder.file("in.dxf").c_str())) << database.fileErrorText();
+    AcDbObjectId id;
+    ASSERT_EQ(Acad::eOk, database.getAcDbObjectId(id, false, AcDbHandle(0x2A)));
+    AcDbLine* line = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(line, id, AcDb::kForWrite));
+    line->setStartPoint(AcGePoint3d(5, 5, 0));
+    line->close();
+    ASSERT_EQ(Acad::eOk, database.getAcDbObjectId(id, false, AcDbHandle(0x2B)));
+    AcDbPolyline* polyline = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(polyline, id, AcDb::kForWrite));
+    polyline->addVertexAt(2, AcGePoint2d(2, 2));
+    polyline->setClosed(true);
+    polyline->close();
+    ASSERT_EQ(Acad::eOk, database.getAcDbObjectId(id, false, AcDbHandle(0xD)));
+    AcDbDictionary* owned = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(owned, id, AcDb::kForWrite));
+    AcDbObjectId added;
+    auto* second = new AcDbDictionary;
+    ASSERT_EQ(Acad::eOk, owned->setAt("A_SECOND", second, added));
+    second->close();
+    owned->close();
+    // Through the host's DWG file too.
+    ASSERT_EQ(Acad::eOk, database.saveAs(folder.file("changed.dwg").c_str())) << database.fileErrorText();
+    AcDbDatabase reopened(false);
+    ASSERT_EQ(Acad::eOk, reopened.readDwgFile(folder.file("changed.dwg").c_str())) << reopened.fileErrorText();
+    ASSERT_EQ(Acad::eOk, reopened.dxfOut(folder.file("out.dxf").c_str())) << reopened.fileErrorText();
+
+    const std::string written = contentOf(folder.file("out.dxf"));
+    for (const std::string& expected : std::vector<std::string>{
+             "  8\n0\n  6\nDOT\n100\nAcDbLine\n 10\n5.0\n 20\n5.0\n 30\n0.0\n 11\n1.0\n 21\n1.0\n 31\n0.0\n 39\n2.5\n210\n",
+          "100\nAcDbPolyline\n 90\n3\n 70\n129\n 43\n0.5\n 39\n3.0\n 10\n0.0\n 20\n0.0\n 10\n1.0\n 20\n0.0\n"
+          " 10\n2.0\n 20\n2.0\n 40\n0.0\n 41\n0.0\n210\n",
+          "100\nAcDbDictionary\n280\n1\n281\n1\n  3\nZ_FIRST\n360\nE\n  3\nA_SECOND\n360\n" + added.handle().text() + "\n",
+          "100\nAcDbDictionary\n281\n1\n  3\nKRV_OWNED\n350\nD\n"})
+        EXPECT_NE(std::string::npos, written.find(expected)) << expected << "\nin\n" << written;
 }
 
 TEST_F(DrawingFormats, DxfWithoutTablesGetsTheDrawingsStructure)

@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -193,6 +194,24 @@ TEST(DxfText, GroupsSurviveBeingPrintedAndRead)
     std::string error;
     ASSERT_TRUE(acdbReadDxfGroups(text, read, error)) << error;
     EXPECT_EQ(items, read);
+}
+
+// Carets are written so that the text reads back as it was: "^ " only where
+// the character after the caret would otherwise make a pair of it.
+TEST(DxfText, CaretsAreWrittenSoThatTheTextReadsBack)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"abc^adef", "abc^adef"}, {"a^ b", "a^  b"},   {"^@", "^ @"},
+        {"x^\n", "x^ ^J"},         {"end^", "end^"}, {std::string("^\0", 2), "^ ^@"},
+    };
+    for (const auto& [text, written] : cases) {
+        const std::string printed = acdbDxfGroupsText({AcDbDxfItem::ofText(1, text)});
+        EXPECT_EQ("  1\n" + written + "\n", printed) << text;
+        AcDbDxfItemList read;
+        std::string error;
+        ASSERT_TRUE(acdbReadDxfGroups(printed, read, error)) << error;
+        EXPECT_EQ(text, read.at(0).text);
+    }
 }
 
 struct BrokenText {

@@ -2,14 +2,20 @@
 
 Each fixture drawing (versions R12, R2000 and R2018: layers, linetypes, text
 styles, dimension styles, extended data, entities and objects the host does not
-know, texts and names beyond ASCII) is written by ezdxf in a temporary folder,
-opened and saved by `cadhost` as DXF, and once more through the host's DWG
-file, and read back by ezdxf: table by table, record by record, entity by
-entity and object by object the copy holds what the drawing held, and ezdxf's
-audit finds nothing to fix. Usage: drawing_roundtrip_test.py CADHOST.
-Exit status 77 when ezdxf is missing.
+know, texts and names beyond ASCII, thickness, widths and flags of the entities
+the host draws, caret texts, a dictionary that owns its entries hard) is written
+by ezdxf in a temporary folder, as text with what other CAD programs put into
+their files and ezdxf does not (a preview image, ACDSDATA, comments, text after
+EOF, an R12 block table without subclass markers, a style's name where a
+handle is expected), and in binary form. It is opened and saved by `cadhost` as
+DXF, and once more through the host's DWG file, and read back by ezdxf: table
+by table, record by record, entity by entity and object by object the copy
+holds what the drawing held, group by group, and ezdxf's audit finds nothing
+to fix. Usage: drawing_roundtrip_test.py CADHOST. Exit status 77 when ezdxf is
+missing.
 """
 import io
+import itertools
 import re
 import struct
 import subprocess
@@ -26,6 +32,12 @@ except ImportError:
 
 CADHOST = None
 
+
+def dxf_text(doc):
+    stream = io.StringIO()
+    doc.write(stream)
+    return stream.getvalue()
+
 # What the host writes itself rather than keeping: the version it writes, the
 # handle seed, and for records of R12 files the owner they did not have.
 HOST_HEADER_VARIABLES = {"$ACADVER", "$HANDSEED"}
@@ -40,8 +52,9 @@ def run_cadhost(*verbs):
     return result.returncode, result.stdout + result.stderr
 
 
-def fixture(version, path):
-    """A drawing of that version with what other programs put into drawings."""
+def fixture(version, path, binary=False):
+    """A drawing of that version with what other programs put into drawings,
+    as text DXF or in binary form."""
     doc = ezdxf.new(version, setup=True)
     r12 = version == "R12"
     doc.layers.add("Wände", color=1, linetype="DASHED")
@@ -61,17 +74,72 @@ def fixture(version, path):
     paper = doc.layout("Layout1")
     paper.add_circle((10, 10), 4)
     paper.add_text("Plan", dxfattribs={"insert": (20, 5)})
-    if not r12:
+    # Thickness, extrusion, widths and flags of every kind the host draws; texts with carets.
+    msp.add_line((1, 0), (2, 3), dxfattribs={"thickness": 2.0, "extrusion": (0, 0, -1)})
+    msp.add_circle((3, 3), 1, dxfattribs={"thickness": 2.5, "linetype": "DOT", "color": 2})
+    block.add_arc((0, 0), 2, 0, 90, dxfattribs={"thickness": 1.5, "extrusion": (0, 0, -1)})
+    msp.add_text("abc^adef", dxfattribs={"insert": (0, 8)})
+    msp.add_text("Zeile^JUmbruch", dxfattribs={"insert": (0, 9)})
+    if r12:
+        msp.add_polyline2d([(0, 0), (1, 0), (1, 1)], close=True, dxfattribs={
+            "thickness": 3.0, "default_start_width": 0.5, "default_end_width": 0.5, "flags": 128})
+    else:
         polyline = msp.add_lwpolyline([(0, 0), (1, 0), (1, 1)], dxfattribs={"lineweight": 35})
         polyline.set_xdata("KRVTEST", [(1000, "Ω")])
+        msp.add_lwpolyline([(0, 0, 0, 0, 0), (1, 0, 0.1, 0.2, 0.5), (1, 1, 0, 0, 0)], format="xyseb", dxfattribs={
+            "thickness": 3.0, "const_width": 0.5, "flags": 128, "elevation": 2.0})
         xrecord = doc.rootdict.add_xrecord("KRV_NOTES")
         xrecord.reset([(1, "Wände"), (40, 2.5)])
         circle.new_extension_dict().add_xrecord("KRV_CIRCLE").reset([(1, "note")])
+        doc.rootdict.add_new_dict("KRV_OWNED", hard_owned=True).add_xrecord("KRV_ENTRY").reset([(1, "owned")])
     if version == "R2018":
         msp.add_line((1, 1), (2, 2), dxfattribs={"true_color": 0x123456, "transparency": 0x02000080})
         msp.add_mtext("Wände \\Pcafé", dxfattribs={"layer": "Wände"})
-    doc.saveas(path)
+    if binary:
+        doc.saveas(path, fmt="bin")
+    else:
+        Path(path).write_bytes(doc.encode(as_other_programs_write_it(doc, dxf_text(doc))))
     return doc
+
+
+def first(text, old, new):
+    assert old in text, old
+    return text.replace(old, new, 1)
+
+
+# Sections of the common CAD programs' drawings that ezdxf does not write: a
+# preview image, and the data of solids of R2013 and later.
+THUMBNAIL = "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n6\n310\n424D0C0000FF\n  0\nENDSEC\n"
+ACDSDATA = ("  0\nSECTION\n  2\nACDSDATA\n 70\n2\n 71\n2\n"
+            "  0\nACDSSCHEMA\n 90\n0\n  1\nAcDb3DSolid_ASM_Data\n  2\nAcDbDs::ID\n280\n10\n 91\n8\n"
+            "  0\nACDSRECORD\n 90\n0\n  2\nAcDbDs::ID\n280\n10\n320\n2A\n  2\nASM_Data\n280\n15\n 94\n4\n"
+            "310\n41434953\n  0\nENDSEC\n")
+# The block table of R12 files written by field instruments and DXF libraries: no subclass markers.
+R12_BLOCK_TABLE = ("  0\nTABLE\n  2\nBLOCK_RECORD\n 70\n3\n"
+                   "  0\nBLOCK_RECORD\n  5\nF001\n  2\n*MODEL_SPACE\n 70\n0\n"
+                   "  0\nBLOCK_RECORD\n  5\nF002\n  2\n*PAPER_SPACE\n 70\n0\n"
+                   "  0\nBLOCK_RECORD\n  5\nF003\n  2\nTürschild\n 70\n0\n  0\nENDTAB\n")
+
+
+def as_other_programs_write_it(doc, text):
+    """The drawing's text with what other CAD programs and DXF libraries put
+    into the files they write: comments, text after EOF, and in R12 a block
+    table without subclass markers; in later versions a text style's name
+    where a dimension style's handle of it is expected, the entries of a
+    hard-owner dictionary as hard owned (360), a preview image and, from
+    R2013 on, ACDSDATA."""
+    text = "999\nwritten by another program\n" + first(text, "  2\nENTITIES\n", "  2\nENTITIES\n999\nentities\n")
+    text = first(text, "  0\nCIRCLE\n", "  0\nCIRCLE\n999\nwithin a record\n")
+    if doc.dxfversion == "AC1009":
+        text = first(text, "  0\nTABLE\n  2\nDIMSTYLE\n", R12_BLOCK_TABLE + "  0\nTABLE\n  2\nDIMSTYLE\n")
+    else:
+        text = re.sub(r"(\n  0\nDIMSTYLE\n(?:.*\n)*?340\n)[0-9A-F]+\n", r"\1Standard\n", text, count=1)
+        owned = doc.rootdict["KRV_OWNED"]
+        text = first(text, f"  3\nKRV_ENTRY\n350\n{owned['KRV_ENTRY'].dxf.handle}\n",
+                     f"  3\nKRV_ENTRY\n360\n{owned['KRV_ENTRY'].dxf.handle}\n")
+        sections = (ACDSDATA if doc.dxfversion >= "AC1027" else "") + THUMBNAIL
+        text = first(text, "  0\nEOF\n", sections + "  0\nEOF\n")
+    return text + "text after the end\n\x1a\0\0"
 
 
 # What ezdxf gives the records of R12 drawings when it reads them, each time anew.
@@ -106,20 +174,72 @@ def extended_data(entity):
     return {name: [(tag.code, plain(tag.value)) for tag in tags] for name, tags in entity.xdata.data.items()}
 
 
+def file_groups(path):
+    """The groups of a DXF file, text or binary, as ezdxf reads them: codes
+    and values of the types their codes call for (points as tuples, texts with
+    their escapes decoded), comments passed over, nothing after EOF."""
+    if ezdxf.lldxf.validator.is_binary_dxf_file(str(path)):
+        tags = ezdxf.lldxf.tagger.binary_tags_loader(Path(path).read_bytes())
+    else:
+        encoding = ezdxf.filemanagement.dxf_file_info(str(path)).encoding
+        tags = ezdxf.lldxf.tagger.ascii_tags_loader(io.StringIO(Path(path).read_bytes().decode(encoding)))
+    return [(tag.code, plain(tag.value)) for tag in ezdxf.lldxf.tagger.tag_compiler(iter(tags))]
+
+
+def sections(groups):
+    """The sections of a file in their order: each its name and its groups."""
+    found, current = [], None
+    for index, group in enumerate(groups):
+        if group == (0, "SECTION"):
+            current = (groups[index + 1][1], [])
+            found.append(current)
+        elif group == (0, "ENDSEC"):
+            current = None
+        elif current is not None and not (current[1] == [] and group == (2, current[0])):
+            current[1].append(group)
+    return found
+
+
+def records(groups):
+    """The records of a section's groups: each its type and its groups."""
+    found = []
+    for code, value in groups:
+        if code == 0:
+            found.append((value, []))
+        elif found:
+            found[-1][1].append((code, value))
+    return found
+
+
+MODELLED_SECTIONS = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"}
+DEFAULT_EXTRUSION = (210, (0.0, 0.0, 1.0))
+
+
+def records_by_handle(path, r12, *names):
+    """The records of those sections by their handles, with what the host
+    writes of its own left out: the extrusion a reader assumes without it,
+    and for R12 drawings (r12) the subclass markers and owners they lack."""
+    found = {}
+    for name, groups in sections(file_groups(path)):
+        if name in names:
+            for kind, record in records(groups):
+                record = [group for group in record if group != DEFAULT_EXTRUSION and not (r12 and group[0] in (100, 330))]
+                handle = dict(record).get(5)
+                if handle is not None and kind not in ("BLOCK", "ENDBLK"):
+                    found[handle] = (kind, record)
+    return found
+
+
 def header_variables(path):
     """The HEADER section of the file as it stands: each variable's groups."""
-    tags = ezdxf.lldxf.tagger.ascii_tags_loader(io.StringIO(Path(path).read_bytes().decode("latin-1")))
-    variables, name, in_header = {}, None, False
-    for tag in tags:
-        if tag.code == 2 and tag.value == "HEADER":
-            in_header = True
-        elif tag.code == 0 and in_header:
-            break
-        elif in_header and tag.code == 9:
-            name = tag.value
-            variables[name] = []
-        elif in_header and name:
-            variables[name].append((tag.code, tag.value.strip()))
+    variables, name = {}, None
+    for header, groups in sections(file_groups(path)):
+        for code, value in groups if header == "HEADER" else []:
+            if code == 9:
+                name = value
+                variables[name] = []
+            elif name:
+                variables[name].append((code, value))
     return variables
 
 
@@ -144,16 +264,29 @@ class RoundTrip(unittest.TestCase):
                              {entity.dxf.handle for entity in copy.layout(space)}, space)
         entities = {entity.dxf.handle: entity for space in ("Model", "Layout1") for entity in original.layout(space)}
         copied = {entity.dxf.handle: entity for space in ("Model", "Layout1") for entity in copy.layout(space)}
+        r12 = original.dxfversion == "AC1009"
         for handle, entity in entities.items():
             with self.subTest(entity=entity.dxftype(), handle=handle):
                 twin = copied[handle]
+                if r12 and entity.dxftype() == "POLYLINE":
+                    self.assert_same_polyline(entity, twin)
+                    continue
                 self.assertEqual(entity.dxftype(), twin.dxftype())
                 self.assertEqual(attributes(entity), attributes(twin))
                 self.assertEqual(extended_data(entity), extended_data(twin))
                 self.assertEqual(entity.has_extension_dict, twin.has_extension_dict)
                 if entity.dxftype() == "MTEXT":
                     self.assertEqual(plain(entity.text), plain(twin.text))
-        r12 = original.dxfversion == "AC1009"
+                if entity.dxftype() == "LWPOLYLINE":
+                    self.assertEqual(list(entity.get_points()), list(twin.get_points()))
+        # Group by group, in their order: the entities, the objects, the sections the host does not model.
+        kept, copied_records = (records_by_handle(path, r12, "ENTITIES", "BLOCKS", "OBJECTS") for path in (original_path, copy_path))
+        for handle, (kind, groups) in kept.items():
+            if not (r12 and kind in ("POLYLINE", "VERTEX", "SEQEND")):
+                with self.subTest(record=kind, handle=handle):
+                    self.assertEqual((kind, groups), copied_records.get(handle))
+        self.assertEqual([section for section in sections(file_groups(original_path)) if section[0] not in MODELLED_SECTIONS],
+                         [section for section in sections(file_groups(copy_path)) if section[0] not in MODELLED_SECTIONS])
         for block in original.blocks:
             with self.subTest(block=block.name):
                 twin = copy.blocks.get(block.name)
@@ -180,11 +313,21 @@ class RoundTrip(unittest.TestCase):
         self.assertEqual([], [fix.message for fix in auditor.fixes])
         self.assertEqual([], [error.message for error in auditor.errors])
 
+    def assert_same_polyline(self, polyline, twin):
+        """An R12 two-dimensional polyline comes back as the lightweight polyline of later versions."""
+        self.assertEqual("LWPOLYLINE", twin.dxftype())
+        start, end = polyline.dxf.default_start_width, polyline.dxf.default_end_width
+        vertices = [(vertex.dxf.location.x, vertex.dxf.location.y, vertex.dxf.start_width or start,
+                     vertex.dxf.end_width or end, vertex.dxf.bulge) for vertex in polyline.vertices]
+        self.assertEqual(vertices, [tuple(point) for point in twin.get_points("xyseb")])
+        self.assertEqual((polyline.dxf.thickness, polyline.is_closed, polyline.dxf.flags & 128),
+                         (twin.dxf.thickness, twin.closed, twin.dxf.flags & 128))
+
     def test_drawings_come_back_whole(self):
-        for version in ["R12", "R2000", "R2018"]:
-            with self.subTest(version=version), tempfile.TemporaryDirectory() as folder:
+        for version, binary in itertools.product(["R12", "R2000", "R2018"], [False, True]):
+            with self.subTest(version=version, binary=binary), tempfile.TemporaryDirectory() as folder:
                 folder = Path(folder)
-                fixture(version, folder / "in.dxf")
+                fixture(version, folder / "in.dxf", binary)
                 status, output = run_cadhost("open", str(folder / "in.dxf"), "save", str(folder / "out.dxf"),
                                              "save", str(folder / "out.dwg"), "close",
                                              "open", str(folder / "out.dwg"), "save", str(folder / "again.dxf"))
@@ -257,15 +400,45 @@ class NonFiniteNumbers(unittest.TestCase):
                 self.assertNotIn("radius", output)
 
 
-def dxf_text(doc):
-    stream = io.StringIO()
-    doc.write(stream)
-    return stream.getvalue()
-
-
 def group_pairs(text):
     lines = text.splitlines()
     return [(int(lines[i]), lines[i + 1].strip()) for i in range(0, len(lines) - 1, 2)]
+
+
+class DamagedStructureOfAHostDrawingFile(unittest.TestCase):
+    """The host's DWG files whose checksum holds while what makes the
+    drawing's structure does not (as a damaged copy or a program that writes
+    them wrongly leaves them)."""
+
+    def test_a_drawing_file_whose_structure_is_damaged_does_not_open(self):
+        with tempfile.TemporaryDirectory() as folder:
+            folder = Path(folder)
+            circles = "".join(f"  0\nCIRCLE\n  5\n{handle}\n100\nAcDbEntity\n  8\n0\n  6\n{linetype}\n100\nAcDbCircle\n"
+                              f" 10\n1.0\n 20\n2.0\n 30\n0.0\n 40\n3.0\n" for handle, linetype in (("2A", "DOT"), ("2B", "DASHED")))
+            (folder / "good.dxf").write_text("  0\nSECTION\n  2\nENTITIES\n" + circles + "  0\nENDSEC\n  0\nEOF\n")
+            status, output = run_cadhost("open", str(folder / "good.dxf"), "save", str(folder / "good.dwg"),
+                                         "save", str(folder / "copy.dxf"))
+            self.assertEqual(0, status, output)
+            copy = ezdxf.readfile(folder / "copy.dxf")
+            owned = lambda handle: b"\x10" + struct.pack("<Q", int(handle, 16))  # a hard-owner reference in the stream
+            cases = [
+                ("a record of the block table that is no record", owned(copy.modelspace().block_record.dxf.handle),
+                 owned(copy.rootdict.dxf.handle), "eDrawingFileCorrupt (the drawing's block table holds a damaged record)"),
+                ("an entity twice in its block", owned("2B"), owned("2A"), "of class AcDbBlockTableRecord holds a damaged entity)"),
+                # The groups an entity keeps as read stand in its DXF record: none may begin another.
+                ("a kept group that begins a record", b"  6\nDOT\n", b"  0\nDOT\n",
+                 "object 2A of class AcDbCircle: eDwgObjectImproperlyRead"),
+            ]
+            for name, old, new, message in cases:
+                with self.subTest(name):
+                    content = (folder / "good.dwg").read_bytes()[:-4]
+                    self.assertEqual(1, content.count(old))
+                    content = content.replace(old, new)
+                    (folder / "bad.dwg").write_bytes(content + struct.pack("<I", zlib.crc32(content)))
+                    status, output = run_cadhost("open", str(folder / "bad.dwg"), "list")
+                    self.assertEqual(1, status, output)
+                    self.assertIn(message, output)
+                    self.assertNotIn("Entities of", output)
 
 
 class RecordsOutOfPlace(unittest.TestCase):
@@ -279,7 +452,6 @@ class RecordsOutOfPlace(unittest.TestCase):
         return dxf_text(doc)
 
     def test_a_drawing_with_records_out_of_place_does_not_open(self):
-        first = lambda text, old, new: text.replace(old, new, 1)
         cases = [
             ("no type", lambda text: "  0\nSECTION\n  2\nTABLES\n  0\n\n  0\nENDSEC\n  0\nEOF\n",
              "eDrawingFileCorrupt (section TABLES holds a record without type"),
@@ -303,6 +475,29 @@ class RecordsOutOfPlace(unittest.TestCase):
             # A negative group code (an entity name, as programs hold them in memory) is no group of a file.
             ("a negative group code", lambda text: first(text, "  0\nSTYLE\n", "  0\nSTYLE\n -2\n.\n"),
              "eNotADrawingFile (not a DXF file: line {}: invalid group code ' -2')"),
+            # Names stand for handles in the records of symbol tables only.
+            ("a name for a handle in an entity", lambda text: first(text, "100\nAcDbCircle\n", "100\nAcDbCircle\n347\nGlass\n"),
+             "invalid handle for group code 347)"),
+            ("a section cut short", lambda text: text[:text.index("  0\nENDSEC\n", text.index("  2\nENTITIES\n"))] + "  0\nEOF\n",
+             "eDrawingFileCorrupt (section ENTITIES ends without ENDSEC)"),
+            ("a preview cut short", lambda text: first(text, "  0\nEOF\n", "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n1\n  0\nEOF\n"),
+             "eDrawingFileCorrupt (section THUMBNAILIMAGE ends without ENDSEC)"),
+            ("a preview that another section follows without its end",
+             lambda text: first(text, "  0\nSECTION\n  2\nENTITIES\n", "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n1\n"
+                                "  0\nSECTION\n  2\nENTITIES\n"),
+             "eDrawingFileCorrupt (section THUMBNAILIMAGE ends without ENDSEC)"),
+            ("a group outside the records", lambda text: first(text, "  2\nENTITIES\n", "  2\nENTITIES\n  8\n0\n"),
+             "eDrawingFileCorrupt (section ENTITIES holds a group of code 8 outside its records"),
+            ("an entity among the classes", lambda text: first(text, "  2\nCLASSES\n", "  2\nCLASSES\n  0\nLINE\n  8\n0\n"),
+             "eDrawingFileCorrupt (section CLASSES holds a record of type LINE)"),
+            ("a block whose record is missing and has no name",
+             lambda text: first(text, "  2\nBLOCKS\n", "  2\nBLOCKS\n  0\nBLOCK\n  5\nFFF0\n330\nFFFF\n100\nAcDbEntity\n  8\n0\n"
+                                "100\nAcDbBlockBegin\n 70\n0\n  0\nENDBLK\n  5\nFFF1\n330\nFFFF\n100\nAcDbEntity\n  8\n0\n"
+                                "100\nAcDbBlockEnd\n"),
+             "eDrawingFileCorrupt (a block without name or block table record)"),
+            ("a layout whose block record is missing",
+             lambda text: re.sub(r"(\n  1\nLayout1\n(?:.*\n)*?330\n)[0-9A-F]+\n", r"\1FFFF\n", text, count=1),
+             "names block table record FFFF, which the drawing does not hold)"),
         ]
         for name, change, message in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as folder:
@@ -315,6 +510,17 @@ class RecordsOutOfPlace(unittest.TestCase):
                 fault_line = text.count("\n", 0, text.find(" -2\n")) + 1
                 self.assertIn(message.format(fault_line), output)
                 self.assertFalse((Path(folder) / "out.dxf").exists())
+
+    def test_a_binary_drawing_cut_short_does_not_open(self):
+        with tempfile.TemporaryDirectory() as folder:
+            folder = Path(folder)
+            fixture("R2000", folder / "whole.dxf", binary=True)
+            content = (folder / "whole.dxf").read_bytes()
+            (folder / "cut.dxf").write_bytes(content[:content.index(b"ENTITIES") + 40])
+            status, output = run_cadhost("open", str(folder / "cut.dxf"), "save", str(folder / "out.dxf"))
+            self.assertEqual(1, status, output)
+            self.assertRegex(output, r"eNotADrawingFile \(not a DXF file: byte \d+: the file ends within the value of group code")
+            self.assertFalse((folder / "out.dxf").exists())
 
     def test_a_table_the_host_does_not_know_keeps_its_records(self):
         table = ("  0\nTABLE\n  2\nKRV_MARKS\n  5\nFFF0\n330\n0\n100\nAcDbSymbolTable\n 70\n1\n"
