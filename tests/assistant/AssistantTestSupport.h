@@ -29,4 +29,8 @@ private:
     ScopedEnvironment settings_{"TAVRIN_CONFIG_DIR", (scratch_.path() / "config").c_str()};
     // Summaries are kept in the user's cache folder.
     ScopedEnvironment cache_{"XDG_CACHE_HOME", (scratch_.path() / "cache").c_str()};
+    // A test's child process (a death test's) makes its own folder inside this one, which is
+    // removed with it: the child ends by exiting, before its own folder could be.
+    bool temporaryMade_ = std::filesystem::create_directories(scratch_.path() / "tmp");
+    ScopedEnvironment temporary_{"TMPDIR", (scratch_.path() / "tmp").c_str()};
 };

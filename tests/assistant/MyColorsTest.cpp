@@ -75,7 +75,6 @@ protected:
                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
-    ScopedEnvironment temporaryFolder_{"TMPDIR", (folder() + "/tmp").c_str()};
     win32::MessageBoxRecorder boxes;
     vcl::FileDialogRecorder dialogs;
     win32::ShellRecorder shell;

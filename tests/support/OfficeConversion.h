@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,10 @@ inline std::optional<std::string> ConvertWithOffice(const std::string& document,
     std::filesystem::create_directories(output);
     QProcess office;
     office.setProgram(QString::fromStdString(OfficeProgram()));
+    // Its home, where it keeps what the profile does not hold (its settings cache), is the test's too.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString((folder.path() / "office-home").string()));
+    office.setProcessEnvironment(environment);
     office.setArguments({"--headless", "--norestore",
                          "-env:UserInstallation=" + FileUrl(folder.path() / "office-profile"),
                          "--convert-to", QString::fromStdString(format), "--outdir", QString::fromStdString(output.string()),

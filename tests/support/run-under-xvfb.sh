@@ -19,4 +19,11 @@ done
 [[ -s "$work/display" ]] || { echo "Xvfb reported no display within 10 s" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY
+# The session's runtime folder, where none is named, and the OpenGL driver's shader cache lie in
+# the server's folder, so that nothing of the run stays behind in the user's folders.
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+  mkdir -m 700 "$work/run"
+  export XDG_RUNTIME_DIR="$work/run"
+fi
+export MESA_SHADER_CACHE_DIR="$work/shader-cache"
 "$@"

@@ -14,6 +14,8 @@ prepare_work() {
   host_pid=
   trap 'if [[ -n "$host_pid" ]]; then kill "$host_pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
   export TAVRIN_REGISTRY_DIR="$work/registry" TAVRIN_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/run"
+  # The toolkit's own settings (a file dialog's) and the office suite's home stay in the folder too.
+  export XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" HOME="$work/home"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   for server in "$@"; do
     "$regsvr" -s "$server"

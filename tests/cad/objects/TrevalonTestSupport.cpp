@@ -1,5 +1,7 @@
 #include "TrevalonTestSupport.h"
 
+#include "ScopedEnvironment.h"
+
 #include "dbdict.h"
 #include "rxregsvc.h"
 
@@ -16,6 +18,10 @@ class TrevalonModule : public testing::Environment {
 public:
     void SetUp() override
     {
+        // The program's temporary folders lie in one that this process removes: a death
+        // test's child, which runs this set-up too, ends before it could remove its own.
+        m_temporary = std::make_unique<cadtest::TempFolder>();
+        m_temporaryVariable = std::make_unique<ScopedEnvironment>("TMPDIR", m_temporary->path().c_str());
         m_registry = std::make_unique<cadtest::TempFolder>();
         ::setenv("TAVRIN_REGISTRY_DIR", m_registry->path().c_str(), 1);
         acrxDynamicLinker->setSearchPath({TREVALON_DIR});
@@ -25,9 +31,13 @@ public:
     {
         acrxDynamicLinker->unloadAll();
         m_registry.reset();
+        m_temporaryVariable.reset();
+        m_temporary.reset();
     }
 
 private:
+    std::unique_ptr<cadtest::TempFolder> m_temporary;
+    std::unique_ptr<ScopedEnvironment> m_temporaryVariable;
     std::unique_ptr<cadtest::TempFolder> m_registry;
 };
 
