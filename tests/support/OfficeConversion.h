@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The office suite's program, or empty when it is not installed.
 inline std::string OfficeProgram()
@@ -68,4 +69,13 @@ inline std::string PdfText(const std::string& pdf, const TempFolder& folder)
     const std::string text = folder.file("pdf-text.txt");
     QProcess::execute("pdftotext", {"-layout", QString::fromStdString(pdf), QString::fromStdString(text)});
     return readText(text);
+}
+
+// The pages of a PDF file's text as PdfText gives it (pdftotext ends each with a form feed).
+inline std::vector<std::string> PdfPages(const std::string& text)
+{
+    std::vector<std::string> pages;
+    for (std::size_t from = 0, feed; (feed = text.find('\f', from)) != std::string::npos; from = feed + 1)
+        pages.push_back(text.substr(from, feed - from));
+    return pages;
 }

@@ -247,10 +247,7 @@ TEST_F(Report, SavedReportOpensInTheOfficeSuiteWithLabelsOnOneLineAndRowsWholeOn
                                  "North wall & stair <core>", "Corridor"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing from:\n" << text;
 
-    // pdftotext ends each page with a form feed.
-    std::vector<std::string> pages;
-    for (std::size_t from = 0, feed; (feed = text.find('\f', from)) != std::string::npos; from = feed + 1)
-        pages.push_back(text.substr(from, feed - from));
+    const std::vector<std::string> pages = PdfPages(text);
     ASSERT_GT(pages.size(), 2u) << text;
     const std::regex label("KRV Specification Code:"), rowStart(R"(\b(Br|Pt|Wd)\d+\b)");
     std::ptrdiff_t labels = 0;

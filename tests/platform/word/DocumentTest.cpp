@@ -268,15 +268,6 @@ TEST(DocumentTest, DocumentFromAnOfficeTemplateKeepsItsStylesAndPageSetup)
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing from:\n" << text;
 }
 
-// The pages of a PDF file as pdftotext gives them (it ends each with a form feed).
-std::vector<std::string> pdfPages(const std::string& text)
-{
-    std::vector<std::string> pages;
-    for (std::size_t from = 0, feed; (feed = text.find('\f', from)) != std::string::npos; from = feed + 1)
-        pages.push_back(text.substr(from, feed - from));
-    return pages;
-}
-
 // A table of one row whose second cell holds the lines "line 1" to "line N".
 std::vector<Block> oneRowOfLines(int lines)
 {
@@ -300,7 +291,7 @@ TEST(DocumentTest, ATableThatFillsItsLastPageMakesNoPageAfterIt)
     WriteDocx(oneRowOfLines(300), tooHigh);
     const auto tooHighPdf = ConvertWithOffice(tooHigh, "pdf", folder);
     ASSERT_TRUE(tooHighPdf);
-    const std::vector<std::string> brokenRow = pdfPages(PdfText(*tooHighPdf, folder));
+    const std::vector<std::string> brokenRow = PdfPages(PdfText(*tooHighPdf, folder));
     ASSERT_GT(brokenRow.size(), 1u);
     int room = 0;
     while (brokenRow[0].find("line " + std::to_string(room + 1) + "\n") != std::string::npos)
@@ -311,7 +302,7 @@ TEST(DocumentTest, ATableThatFillsItsLastPageMakesNoPageAfterIt)
     WriteDocx(oneRowOfLines(room), filling);
     const auto fillingPdf = ConvertWithOffice(filling, "pdf", folder);
     ASSERT_TRUE(fillingPdf);
-    const std::vector<std::string> pages = pdfPages(PdfText(*fillingPdf, folder));
+    const std::vector<std::string> pages = PdfPages(PdfText(*fillingPdf, folder));
     ASSERT_FALSE(pages.empty());
     EXPECT_NE(pages[0].find("line " + std::to_string(room) + "\n"), std::string::npos) << pages[0];
     EXPECT_EQ(pages.size(), 1u) << "a page after the table's last";
