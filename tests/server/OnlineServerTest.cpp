@@ -759,11 +759,12 @@ TEST_P(OnlineServer, GuessesFromOneSourceLeaveAnotherSourcesLogOnAsItWas)
         SCOPED_TRACE(attack.label);
         std::string refusal;
         int guesses = 0;
-        while (guesses < 100 && !heldBack(refusal))
-            refusal = logOnRefusal(attacker,
-                                   attack.inventedAddresses ? "nobody" + std::to_string(++guesses) + "@example.org"
-                                                            : (++guesses, "alice@example.org"),
-                                   "guess");
+        while (guesses < 100 && !heldBack(refusal)) {
+            ++guesses;
+            const std::string address =
+                attack.inventedAddresses ? "nobody" + std::to_string(guesses) + "@example.org" : "alice@example.org";
+            refusal = logOnRefusal(attacker, address, "guess");
+        }
         ASSERT_TRUE(heldBack(refusal)) << guesses << " guesses went through";
         EXPECT_TRUE(heldBack(logOnRefusal(attacker, "alice@example.org", alicesPassword)))
             << "the attacker's source is held back, the right password too";
