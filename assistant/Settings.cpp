@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QSettings>
@@ -31,6 +32,21 @@ std::string setting(const char* key, const std::string& fallback)
     if (value.metaType().id() == QMetaType::QStringList)
         return value.toStringList().join(QLatin1Char(',')).toStdString();
     return value.toString().toStdString();
+}
+
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The key deciphers the remembered log-on values, and the file may hold the
+// online library's password: only its owner reads it. A missing file is made
+// so before anything is written into it, so that it is never readable by
+// others, not even for a moment.
+bool makeOwnersOnly(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile(path).open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
+    }
+    return QFile::setPermissions(path, ownerOnly);
 }
 
 } // namespace
@@ -82,6 +98,8 @@ std::string EnsureLogOnCryptKey()
     {
         QSettings file(settingsFile(), QSettings::IniFormat);
         if (!file.contains(key)) {
+            if (!makeOwnersOnly(settingsFile()))
+                throw std::runtime_error("Cannot make " + settingsFile().toStdString() + " its owner's only");
             // Printable characters that the settings file keeps as they are:
             // no quote, backslash, separator or comment sign.
             static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
@@ -91,9 +109,7 @@ std::string EnsureLogOnCryptKey()
                 made += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet) - 1)]);
             file.setValue(key, made);
             file.sync();
-            // The key deciphers the remembered log-on values: only the owner reads it.
-            if (file.status() != QSettings::NoError
-                || !QFile::setPermissions(settingsFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            if (file.status() != QSettings::NoError || !makeOwnersOnly(settingsFile()))
                 throw std::runtime_error("Cannot write the log-on key text into " + settingsFile().toStdString());
         }
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -208,6 +209,22 @@ void logOn(sqlite3_context* context, int, sqlite3_value** arguments)
     });
 }
 
+// A key for a new colour that no colour holds: random among the positive
+// 32-bit numbers (the assistant holds ColorID as one), so that the keys a
+// user gets tell nothing of how many colours others saved in between.
+sqlite3_int64 freeColorID(Session& session)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::uint32_t bits = 0;
+        sqlite3_randomness(sizeof bits, &bits);
+        const sqlite3_int64 key = 1 + bits % 2147483647u;
+        Statement taken(session, R"(SELECT 1 FROM "UserColors" WHERE "ColorID" = ?)");
+        if (!taken.bind(1, key).step())
+            return key;
+    }
+    throw Refusal("No free key for a new colour was found");
+}
+
 void saveUserColor(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     run(context, [&](Session& session) {
@@ -249,13 +266,14 @@ void saveUserColor(sqlite3_context* context, int, sqlite3_value** arguments)
             setResult(context, colorID);
             return;
         }
-        Statement add(session, R"(INSERT INTO "UserColors" ("ProjectID", "HexValue", "KRV", "ColorName", "Date",)"
-                               R"( "LineID") VALUES (?, ?, ?, ?, ?, ?))");
-        add.bind(1, projectID);
+        const sqlite3_int64 added = freeColorID(session);
+        Statement add(session, R"(INSERT INTO "UserColors" ("ColorID", "ProjectID", "HexValue", "KRV", "ColorName",)"
+                               R"( "Date", "LineID") VALUES (?, ?, ?, ?, ?, ?, ?))");
+        add.bind(1, added).bind(2, projectID);
         for (int i = 3; i <= 7; ++i)
-            add.bind(i - 1, arguments[i]);
+            add.bind(i, arguments[i]);
         add.step();
-        setResult(context, sqlite3_last_insert_rowid(session.database));
+        setResult(context, added);
     });
 }
 

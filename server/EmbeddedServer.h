@@ -10,7 +10,8 @@
 //   SaveUserColor(mode, colorID, projectID, hex, krv, name, date, lineID)
 //                            one colour into a project of that user; a
 //                            project of another user is refused, a colour
-//                            of another user answered as one that is gone
+//                            of another user answered as one that is gone;
+//                            a new colour gets a random key
 //   AddOnlineUser(email, password)   the owner's: a new user; its UserID
 //   OnlineProjects, OnlineColors     tables of the projects and colours of
 //                            the session's user, which the views

@@ -6,7 +6,9 @@
 #include "ado/ADODB.h"
 #include "ado/ConnectionString.h"
 
-#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -85,6 +87,27 @@ void fill(TADOConnection& connection, const SampleLibrary& library)
                          });
 }
 
+// The users' password hashes and colours are their owner's: a new database
+// file is read and written by its owner only, one that replaces a file takes
+// that file's mode (which its owner may have set either way).
+mode_t modeOfReplaced(const std::string& path)
+{
+    struct stat replaced {};
+    return ::stat(path.c_str(), &replaced) == 0 ? replaced.st_mode & 07777 : S_IRUSR | S_IWUSR;
+}
+
+// An empty file with exactly that mode, whatever the umask.
+void createPrivately(const std::string& path, mode_t mode)
+{
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (file < 0)
+        throw EADOError("Cannot write the database file \"" + path + "\"");
+    const bool moded = ::fchmod(file, mode) == 0;
+    ::close(file);
+    if (!moded)
+        throw EADOError("Cannot set the mode of the database file \"" + path + "\"");
+}
+
 } // namespace
 
 void LoadDatabase(TADOConnection& connection, const SampleLibrary* library)
@@ -118,9 +141,16 @@ void RestrictDatabase(TADOConnection& connection)
     runScript(connection, PostgresDatabaseScript);
 }
 
-void RestrictServerObjects(TADOConnection& superuser)
+void RestrictServerObjects(TADOConnection& superuser, const std::string& clientAccount)
 {
     runScript(superuser, PostgresSuperuserScript);
+    TADOQuery name;
+    name.Connection = &superuser;
+    name.SetSQL("SELECT set_config('tavrin.client', :client, false)");
+    name.Parameters.ParamByName("client").Value = QString::fromStdString(clientAccount);
+    name.Open();
+    name.Close();
+    runScript(superuser, PostgresClientAccountScript);
 }
 
 void WriteSqliteDatabase(const std::string& path, const SampleLibrary* library)
@@ -128,8 +158,7 @@ void WriteSqliteDatabase(const std::string& path, const SampleLibrary* library)
     const std::string partial = path + ".partial";
     std::remove(partial.c_str());
     try {
-        if (!QFile(QString::fromStdString(partial)).open(QIODevice::WriteOnly))
-            throw EADOError("Cannot write the database file \"" + partial + "\"");
+        createPrivately(partial, modeOfReplaced(path));
         {
             TADOConnection connection;
             connection.ConnectionString = std::string("Provider=SQLite;User ID=") + embedded::OwnerAccountName

@@ -24,13 +24,18 @@ void RestrictDatabase(TADOConnection& connection);
 
 // PostgreSQL, with a superuser's connection to the database: takes from
 // every account but the database's owner what the server itself lets them
-// see or do there (ending other sessions of their own account, the tables'
-// statistics, sizes and row counts). A database copied from a template
-// keeps it.
-void RestrictServerObjects(TADOConnection& superuser);
+// see or do there (ending other sessions of their own account, the server's
+// lock table, large objects, the statistics, sizes and counters that count
+// others' rows and saves; sql/postgresql-superuser.sql), and gives the
+// client account clientAccount the settings that only a superuser may
+// change (sql/postgresql-client-account.sql). A database copied from a
+// template keeps the first; the second holds on the whole server.
+void RestrictServerObjects(TADOConnection& superuser, const std::string& clientAccount);
 
 // A new SQLite database file at path with the tables and library (unless
-// null). A file there is replaced only once the new one is complete.
+// null). A file there is replaced only once the new one is complete, and
+// the new file takes its mode; a file where there was none is its owner's
+// only (0600).
 void WriteSqliteDatabase(const std::string& path, const SampleLibrary* library);
 
 } // namespace sampledb

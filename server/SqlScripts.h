@@ -16,5 +16,7 @@ extern const char* const PostgresAccessScript;
 extern const char* const PostgresDatabaseScript;
 // PostgreSQL, run by a superuser in the database: the server's own objects.
 extern const char* const PostgresSuperuserScript;
+// PostgreSQL, run by a superuser: the settings of the client account.
+extern const char* const PostgresClientAccountScript;
 
 } // namespace sampledb

@@ -4,7 +4,7 @@
 //   dbload [--empty] [--colours N] --sqlite FILE
 //   dbload [--empty] [--colours N] --server CONNECTION-STRING
 //   dbload --add-user EMAIL [--project NAME] (--sqlite FILE | --server CONNECTION-STRING)
-//   dbload --superuser --server CONNECTION-STRING
+//   dbload --superuser --client ACCOUNT --server CONNECTION-STRING
 //
 // --sqlite writes a new database file (replacing FILE once it is complete);
 // --server loads into an existing PostgreSQL database, the account's password
@@ -15,7 +15,8 @@
 // $TAVRIN_USER_PASSWORD, or else the first line of the standard input.
 // --superuser, with a superuser's connection to an existing PostgreSQL
 // database, takes from every account but its owner what the server itself
-// lets them see or do there (LibraryLoader.h).
+// lets them see or do there, and gives the client account ACCOUNT the
+// settings only a superuser may change (LibraryLoader.h).
 #include "EmbeddedServer.h"
 #include "LibraryLoader.h"
 #include "OnlineUsers.h"
@@ -36,7 +37,7 @@ int usage()
 {
     std::cerr << "usage: dbload [--empty] [--colours N] (--sqlite FILE | --server CONNECTION-STRING)\n"
                  "       dbload --add-user EMAIL [--project NAME] (--sqlite FILE | --server CONNECTION-STRING)\n"
-                 "       dbload --superuser --server CONNECTION-STRING\n";
+                 "       dbload --superuser --client ACCOUNT --server CONNECTION-STRING\n";
     return 2;
 }
 
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     bool empty = false, superuser = false;
     int colours = sampledb::defaultColourCount;
-    std::optional<std::string> sqliteFile, server, newUser, project;
+    std::optional<std::string> sqliteFile, server, newUser, project, client;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -101,11 +102,13 @@ int main(int argc, char** argv)
             project = argv[++i];
         else if (option == "--superuser")
             superuser = true;
+        else if (option == "--client" && hasValue)
+            client = argv[++i];
         else
             return usage();
     }
     if (sqliteFile.has_value() == server.has_value() || colours < 0 || (project && !newUser)
-        || (superuser && (!server || newUser || empty)))
+        || (superuser && (!server || !client || newUser || empty)) || (client && !superuser))
         return usage();
     if (newUser && newUser->find_first_not_of(" \t") == std::string::npos) {
         std::cerr << "dbload: --add-user needs the new user's e-mail address, not an empty text\n";
@@ -115,7 +118,7 @@ int main(int argc, char** argv)
         if (superuser) {
             TADOConnection connection;
             connection.ConnectionString = withPassword(*server);
-            sampledb::RestrictServerObjects(connection);
+            sampledb::RestrictServerObjects(connection, *client);
             return 0;
         }
         if (newUser) {

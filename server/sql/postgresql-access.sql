@@ -27,7 +27,8 @@ $$;
 
 REVOKE ALL ON FUNCTION "OnlineUser"(), "OnlineProjects"(), "OnlineColors"(), "LogOn"(TEXT, TEXT),
     "SaveUserColor"(INTEGER, INTEGER, INTEGER, VARCHAR, VARCHAR, VARCHAR, TIMESTAMP, INTEGER),
-    "AddOnlineUser"(TEXT, TEXT) FROM PUBLIC;
+    "AddOnlineUser"(TEXT, TEXT), "NewColorID"() FROM PUBLIC;
+REVOKE ALL ON ALL FUNCTIONS IN SCHEMA "LogOnLimits" FROM PUBLIC;
 GRANT USAGE ON SCHEMA public TO tavrin_online;
 GRANT EXECUTE ON FUNCTION "OnlineUser"(), "OnlineProjects"(), "OnlineColors"(), "LogOn"(TEXT, TEXT),
     "SaveUserColor"(INTEGER, INTEGER, INTEGER, VARCHAR, VARCHAR, VARCHAR, TIMESTAMP, INTEGER) TO tavrin_online;

@@ -5,23 +5,38 @@
 DO $$
 DECLARE
     owner REGROLE := (SELECT datdba FROM pg_database WHERE datname = current_database());
-    statistics REGPROCEDURE;
+    server_function REGPROCEDURE;
     columns TEXT;
 BEGIN
-    -- Any account may end or cancel the sessions of its own, and every
-    -- installation of the assistant shares one account.
-    REVOKE EXECUTE ON FUNCTION pg_terminate_backend(INTEGER, BIGINT), pg_cancel_backend(INTEGER) FROM PUBLIC;
-    -- The statistics of tables, functions and the database, and their sizes,
-    -- count the users, projects and colours and tell when they change.
-    FOR statistics IN
+    FOR server_function IN
         SELECT oid FROM pg_proc
-        WHERE pronamespace = 'pg_catalog'::REGNAMESPACE
-          AND ((proname LIKE 'pg\_stat\_get\_%' AND pronargs = 1 AND proargtypes[0] = 'oid'::REGTYPE)
-               OR proname IN ('pg_relation_size', 'pg_table_size', 'pg_indexes_size', 'pg_total_relation_size',
-                              'pg_database_size'))
+        WHERE pronamespace = 'pg_catalog'::REGNAMESPACE AND (
+            -- Any account may end or cancel the sessions of its own, and every
+            -- installation of the assistant shares one account.
+            proname IN ('pg_terminate_backend', 'pg_cancel_backend')
+            -- The lock table is the whole server's: advisory locks that one
+            -- session takes by the million stop every new connection.
+            OR proname LIKE 'pg\_advisory\_%' OR proname LIKE 'pg\_try\_advisory\_%'
+            -- Large objects stay on the server's disk after their session.
+            OR proname LIKE 'lo\_%' OR proname IN ('loread', 'lowrite')
+            -- So does what goes into the write-ahead log.
+            OR proname = 'pg_logical_emit_message'
+            -- The other sessions: what they do, wait for and lock.
+            OR proname IN ('pg_lock_status', 'pg_blocking_pids', 'pg_safe_snapshot_blocking_pids')
+            -- The statistics of the server, its sessions, tables, functions
+            -- and databases, and their sizes, count the users, projects and
+            -- colours and tell when they change; so do the positions of the
+            -- write-ahead log and the transaction numbers, which every save
+            -- moves on.
+            OR proname LIKE 'pg\_stat\_get\_%'
+            OR proname IN ('pg_relation_size', 'pg_table_size', 'pg_indexes_size', 'pg_total_relation_size',
+                           'pg_database_size', 'pg_tablespace_size')
+            OR proname LIKE 'pg\_current\_wal\_%' OR proname LIKE 'pg\_control\_%'
+            OR proname IN ('txid_current', 'txid_current_if_assigned', 'txid_current_snapshot',
+                           'pg_current_xact_id', 'pg_current_xact_id_if_assigned', 'pg_current_snapshot'))
     LOOP
-        EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', statistics);
-        EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %s', statistics, owner);
+        EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', server_function);
+        EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %s', server_function, owner);
     END LOOP;
     -- So do the planner's counts of each table's rows and pages.
     SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) INTO columns FROM pg_attribute

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -135,6 +137,37 @@ TEST_F(LogOnTest, AnInstallationWithoutAKeyTextMakesItsOwnAtTheFirstUseAndKeepsI
 
     const ScopedEnvironment anotherInstallation("TAVRIN_CONFIG_DIR", (folder() + "/other").c_str());
     EXPECT_NE(settings::EnsureLogOnCryptKey(), made);
+}
+
+// A settings file written by hand, as the server's README has it, holds the
+// online library's password; the key joins it there, and from then on only
+// its owner reads it, however it was made.
+TEST_F(LogOnTest, TheSettingsFileThatTheKeyGoesIntoIsItsOwnersOnly)
+{
+    const std::string file = folder() + "/config/tavrin.conf";
+    const mode_t umaskBefore = ::umask(0);
+    for (const mode_t made : {mode_t(0644), mode_t(0666), mode_t(0600)}) {
+        SCOPED_TRACE(made);
+        std::filesystem::create_directories(folder() + "/config");
+        {
+            std::ofstream out(file, std::ios::trunc);
+            out << "[General]\nRemoteConnectionString=\"Provider=PostgreSQL;User ID=c;Password=secret\"\n";
+        }
+        ASSERT_EQ(::chmod(file.c_str(), made), 0);
+        LogOnCryptKey.clear();
+        SaveLogOn(true, "designer@example.org", "secret");
+        struct stat status {};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        EXPECT_EQ(settings::RemoteConnectionString(), "Provider=PostgreSQL;User ID=c;Password=secret");
+    }
+    std::filesystem::remove(file);
+    LogOnCryptKey.clear();
+    SaveLogOn(true, "designer@example.org", "secret");
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << "a new file, whatever the umask";
+    ::umask(umaskBefore);
 }
 
 TEST_F(LogOnTest, AKeyWithoutTheRememberValueFailsToLoad)

@@ -13,7 +13,12 @@
 
 #include <QProcess>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <stdexcept>
 
 #include <fstream>
 #include <sstream>
@@ -56,6 +61,27 @@ std::string firstLine(const std::filesystem::path& file)
     return line;
 }
 
+// Held while a test runs the steps, which rewrite the server's client
+// authentication file: the routes' tests run them one at a time.
+class AuthenticationFileLock {
+public:
+    AuthenticationFileLock() : file_(::open((TestServerFolder() / "hba.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (file_ < 0 || ::flock(file_, LOCK_EX) != 0)
+            throw std::runtime_error("cannot lock the server's authentication file for the steps");
+    }
+    ~AuthenticationFileLock()
+    {
+        if (file_ >= 0)
+            ::close(file_);
+    }
+    AuthenticationFileLock(const AuthenticationFileLock&) = delete;
+    AuthenticationFileLock& operator=(const AuthenticationFileLock&) = delete;
+
+private:
+    int file_;
+};
+
 class ReadmeServer : public AssistantTest {
 protected:
     ~ReadmeServer() override
@@ -93,6 +119,7 @@ TEST_P(ReadmeServerRoute, ItsStepsSetUpADatabaseTheAssistantDownloadsFromAndLogs
     const std::string port = std::to_string(TestServerPort());
     ASSERT_NE(port, "5432");
 
+    const AuthenticationFileLock lock;
     QProcess shell;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PATH", QString(DBLOAD_FOLDER) + ":" + environment.value("PATH"));
@@ -106,6 +133,10 @@ TEST_P(ReadmeServerRoute, ItsStepsSetUpADatabaseTheAssistantDownloadsFromAndLogs
     shell.start("bash", {"-euo", "pipefail", "-c", QString::fromStdString(values + steps)});
     ASSERT_TRUE(shell.waitForFinished(120000));
     ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    struct stat settingsFile {};
+    ASSERT_EQ(::stat((qEnvironmentVariable("TAVRIN_CONFIG_DIR").toStdString() + "/tavrin.conf").c_str(), &settingsFile),
+              0);
+    EXPECT_EQ(settingsFile.st_mode & 0777, 0600u) << "the settings file holds the client's password";
 
     ModuleDir = folder() + "/";
     TdmlDownload download;

@@ -11,10 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace {
@@ -81,6 +88,38 @@ protected:
     }
 
     std::vector<std::string> ownersView(const std::string& sql) { return QueryRows(owner_, sql); }
+
+    // The client account from another source: over TCP at 127.0.0.1, where
+    // connect() comes through the server's Unix socket.
+    void connectOverTcp(TADOConnection& connection)
+    {
+        connection.ConnectionString = database_.ClientConnectionStringOverTcp();
+        connection.Open();
+    }
+
+    // The error of a log-on, or empty when it was answered.
+    static std::string logOnRefusal(TADOConnection& connection, const std::string& email, const std::string& password)
+    {
+        try {
+            logOn(connection, QString::fromStdString(email), QString::fromStdString(password));
+        } catch (const EADOError& error) {
+            return error.what();
+        }
+        return {};
+    }
+
+    static bool heldBack(const std::string& refusal)
+    {
+        return refusal.find("Too many failed log-ons") != std::string::npos;
+    }
+
+    static void execute(TADOConnection& connection, const std::string& sql)
+    {
+        TADOQuery statement;
+        statement.Connection = &connection;
+        statement.SetSQL(sql);
+        statement.ExecSQL();
+    }
 
     TestDatabase database_{GetParam(), DatabaseContents::EmptyTables};
     TADOConnection owner_;
@@ -451,7 +490,7 @@ TEST_P(OnlineServer, TheViewsBetrayNoOtherUsersRowThroughPlans)
 // cannot read what another of its sessions sends: the driver sends bound
 // values inside the statement's text, so a log-on that runs would show its
 // password. The log-on is held while it runs (the owner locks the sessions'
-// table) until the other session has looked.
+// table) until the other session has tried to look.
 TEST_P(OnlineServer, TheClientAccountMakesNothingCountsNothingAndReachesNoOtherSession)
 {
     if (GetParam() != DatabaseKind::PostgreSQL)
@@ -493,15 +532,21 @@ TEST_P(OnlineServer, TheClientAccountMakesNothingCountsNothingAndReachesNoOtherS
         match = logOn(alices, QString("alice@example.org"), QString(alicesPassword));
         done = true;
     });
+    // The client may not see the locks either: the administrator watches.
+    TADOConnection watcher;
+    watcher.ConnectionString = database_.AdminConnectionString();
     bool held = false;
     while (!held && !done)
-        held = QueryRows(other, "SELECT count(*) FROM pg_locks WHERE NOT granted AND database ="
-                                " (SELECT oid FROM pg_database WHERE datname = current_database())")
+        held = QueryRows(watcher, "SELECT count(*) FROM pg_locks WHERE NOT granted AND database ="
+                                  " (SELECT oid FROM pg_database WHERE datname = current_database())")
                    .front()
                != "0";
     EXPECT_TRUE(held) << "the log-on ran to its end before the other session looked";
-    const auto statements = QueryRows(other, "SELECT coalesce(query, '') FROM pg_stat_activity"
-                                             " WHERE pid <> pg_backend_pid()");
+    std::vector<std::string> statements;
+    EXPECT_THROW(statements = QueryRows(other, "SELECT coalesce(query, '') FROM pg_stat_activity"
+                                               " WHERE pid <> pg_backend_pid()"),
+                 EADOError)
+        << "the client sees the other sessions";
     owner_.CommitTrans();
     alice.join();
     EXPECT_EQ(match, 1);
@@ -587,6 +632,341 @@ TEST_P(OnlineServer, SaveUserColorAddsChangesAndDeletesTheUsersColours)
     EXPECT_TRUE(save(connection, 2, QVariant(), alicesProject_).isNull());
     EXPECT_EQ(ownersView(R"(SELECT "ColorName" FROM "UserColors" ORDER BY "ColorName")"),
               (std::vector<std::string>{"Deleted online", "Renamed"}));
+}
+
+// What the client account might send to take what the whole server shares
+// (its lock table, its disk), to count others' saves by the server's own
+// counters, to watch the other sessions, or to undo the settings a superuser
+// gave it: the server refuses each.
+TEST_P(OnlineServer, TheClientAccountTakesNoSharedResourceAndUndoesNoSuperusersSetting)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database has no server";
+    TADOConnection client;
+    connect(client);
+    const std::string database = QueryRows(client, "SELECT current_database()").front();
+    const std::vector<std::string> refused = {
+        "SELECT count(pg_advisory_lock(i)) FROM generate_series(1, 10) i",
+        "SELECT pg_try_advisory_lock(1)",
+        "SELECT pg_advisory_xact_lock(1, 2)",
+        "SELECT pg_advisory_lock_shared(1)",
+        "SELECT lo_from_bytea(0, 'loot')",
+        "SELECT lo_creat(-1)",
+        "SELECT pg_logical_emit_message(false, 'loot', 'x')",
+        "SELECT pg_tablespace_size('pg_default')",
+        "SELECT pg_tablespace_size(1663)",
+        "SELECT pg_current_wal_lsn()",
+        "SELECT txid_current()",
+        "SELECT pg_current_xact_id()",
+        "SELECT pg_current_snapshot()",
+        "SELECT wal_records FROM pg_stat_wal",
+        "SELECT buffers_alloc FROM pg_stat_bgwriter",
+        "SELECT checkpoint_lsn FROM pg_control_checkpoint()",
+        "SELECT locktype, objid FROM pg_locks",
+        "SELECT pid, client_addr FROM pg_stat_activity",
+        "SELECT pg_blocking_pids(pg_backend_pid())",
+        "SET temp_file_limit = -1",
+        "SET log_min_error_statement = error",
+        "SET track_activities = on",
+        "ALTER ROLE CURRENT_USER SET temp_file_limit = -1",
+        "ALTER ROLE CURRENT_USER RESET log_min_error_statement",
+        "ALTER ROLE CURRENT_USER IN DATABASE " + database + " SET log_statement = 'all'",
+    };
+    for (const std::string& sql : refused) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(execute(client, sql), EADOError);
+    }
+    // A sort that would spill hundreds of megabytes to the server's disk stops at the limit.
+    execute(client, "SET work_mem = '64kB'");
+    try {
+        QueryRows(client, "SELECT count(*) FROM (SELECT g FROM generate_series(1, 8000000) g ORDER BY g DESC) s");
+        ADD_FAILURE() << "the sort spilled without a limit";
+    } catch (const EADOError& error) {
+        EXPECT_NE(std::string(error.what()).find("temp_file_limit"), std::string::npos) << error.what();
+    }
+}
+
+// The lock table's attack, in a session of its own: the statement that
+// filled the server's shared lock table (bounded here: it is refused before
+// its first lock) leaves every account its new connections.
+TEST_P(OnlineServer, NoStatementOfTheClientFillsTheServersLockTable)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database has no server";
+    TADOConnection attacker;
+    connect(attacker);
+    EXPECT_THROW(QueryRows(attacker, "SELECT count(pg_advisory_lock(i)) FROM generate_series(1, 1000) i"), EADOError);
+    EXPECT_THROW(QueryRows(attacker, "SELECT count(pg_try_advisory_lock_shared(i)) FROM generate_series(1, 1000) i"),
+                 EADOError);
+    TADOConnection installation, administrator;
+    connect(installation);
+    EXPECT_EQ(logOn(installation, QString("alice@example.org"), QString(alicesPassword)), 1);
+    administrator.ConnectionString = database_.AdminConnectionString();
+    EXPECT_EQ(QueryRows(administrator, "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"),
+              std::vector<std::string>{"0"});
+}
+
+// The server logs a failed statement with its text, and the driver sends a
+// log-on's values inside it: no failure of the client's, the log-on's own
+// refusal among them, writes its password to the server's log. (The owner's
+// failures are logged as ever, which shows that the log is written.)
+TEST_P(OnlineServer, NoPasswordOfALogOnReachesTheServersLog)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database has no server log";
+    const std::string password = "logged-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand());
+    const std::string ownersMark = "owners_" + password.substr(7);
+    TADOConnection client;
+    connect(client);
+    std::string refusal;
+    for (int attempt = 0; attempt < 20 && !heldBack(refusal); ++attempt)
+        refusal = logOnRefusal(client, "alice@example.org", password);
+    ASSERT_TRUE(heldBack(refusal)) << refusal;
+    TADOQuery failing;
+    failing.Connection = &client;
+    failing.SetSQL(R"(SELECT "LogOn"(:nEmail, :aPassword) / 0)");
+    failing.Parameters.ParamByName("nEmail").Value = QString("bob@example.org");
+    failing.Parameters.ParamByName("aPassword").Value = QString::fromStdString(password);
+    EXPECT_THROW(failing.Open(), EADOError);
+    try {
+        database_.Execute("SELECT 1 / 0 AS " + ownersMark);
+    } catch (const EADOError&) {
+        // Its text goes to the log.
+    }
+    std::ifstream in(TestServerFolder() / "server.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find(ownersMark), std::string::npos) << "the server's log holds no failed statement";
+    EXPECT_EQ(log.find(password), std::string::npos) << "the password is in the server's log";
+}
+
+// Guesses from one source (the client over TCP) hold back that source, on
+// the victim's own address and on one invented address after another, and
+// leave the victim's log-on from another source (the Unix socket) as it was.
+TEST_P(OnlineServer, GuessesFromOneSourceLeaveAnotherSourcesLogOnAsItWas)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database is a file its reader reads whole, hashes and all";
+    const struct {
+        const char* label;
+        bool inventedAddresses;
+    } attacks[] = {
+        {"the victim's own address", false},
+        {"one invented address after another", true},
+    };
+    TADOConnection attacker;
+    connectOverTcp(attacker);
+    for (const auto& attack : attacks) {
+        SCOPED_TRACE(attack.label);
+        std::string refusal;
+        int guesses = 0;
+        while (guesses < 100 && !heldBack(refusal)) {
+            ++guesses;
+            const std::string address =
+                attack.inventedAddresses ? "nobody" + std::to_string(guesses) + "@example.org" : "alice@example.org";
+            refusal = logOnRefusal(attacker, address, "guess");
+        }
+        ASSERT_TRUE(heldBack(refusal)) << guesses << " guesses went through";
+        EXPECT_TRUE(heldBack(logOnRefusal(attacker, "alice@example.org", alicesPassword)))
+            << "the attacker's source is held back, the right password too";
+
+        TADOConnection victim;
+        connect(victim);
+        EXPECT_EQ(logOnRefusal(victim, "alice@example.org", alicesPassword), "");
+        EXPECT_EQ(QueryRows(victim, R"(SELECT "OnlineUser"())").front(), std::to_string(alice_));
+    }
+}
+
+// Guesses sent at once are counted before any is checked: no more go
+// through than one after another would.
+TEST_P(OnlineServer, SimultaneousGuessesAreCountedBeforeTheyAreChecked)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database is a file its reader reads whole, hashes and all";
+    constexpr int sessions = 20;
+    std::atomic<int> waiting{sessions}, checked{0}, held{0};
+    std::vector<std::string> failures(sessions);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < sessions; ++i)
+        threads.emplace_back([&, i] {
+            // A connection belongs to the thread that opens it.
+            TADOConnection guesser;
+            connect(guesser);
+            --waiting;
+            while (waiting > 0)
+                std::this_thread::yield();
+            const std::string refusal = logOnRefusal(guesser, "alice@example.org", "guess");
+            if (refusal.empty())
+                ++checked;
+            else if (heldBack(refusal))
+                ++held;
+            else
+                failures[static_cast<std::size_t>(i)] = refusal;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::string& failure : failures)
+        EXPECT_EQ(failure, "");
+    EXPECT_EQ(checked + held, sessions);
+    EXPECT_LE(checked, 11) << "ten guesses in a row go through, and at most one more while the counts start";
+}
+
+// A transaction of the client's that began before another installation
+// logged on, in either isolation, logs on in it afterwards: the clean-up of
+// ended sessions sees the server's sessions as they are, and Alice stays
+// logged on.
+TEST_P(OnlineServer, ALogOnInAnOldTransactionLogsNoOtherSessionOff)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database keeps its sessions in the process";
+    for (const char* isolation : {"READ COMMITTED", "REPEATABLE READ"}) {
+        SCOPED_TRACE(isolation);
+        TADOConnection attacker, alices;
+        connect(attacker);
+        execute(attacker, std::string("BEGIN ISOLATION LEVEL ") + isolation);
+        EXPECT_EQ(logOn(attacker, QString("nobody@example.org"), QString("guess")), 0);
+        connect(alices);
+        ASSERT_EQ(logOn(alices, QString("alice@example.org"), QString(alicesPassword)), 1);
+        EXPECT_EQ(logOn(attacker, QString("nobody@example.org"), QString("guess")), 0);
+        execute(attacker, "COMMIT");
+        EXPECT_EQ(QueryRows(alices, R"(SELECT "ProjectName" FROM "MyProjects")"), std::vector<std::string>{"Kitchen"});
+        EXPECT_FALSE(save(alices, 1, QVariant(), alicesProject_).isNull());
+    }
+}
+
+// Any login account may give itself defaults for the settings any session
+// may change; the assistant's sessions bring their own for each that could
+// make them fail, so the client's default disturbs no installation.
+TEST_P(OnlineServer, ADefaultTheClientAccountGivesItselfDisturbsNoSession)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database has no account defaults";
+    TADOConnection attacker;
+    connect(attacker);
+    // PL/pgSQL's settings are known once a function of it has run.
+    EXPECT_EQ(logOn(attacker, QString("nobody@example.org"), QString("guess")), 0);
+    const std::string database = QueryRows(attacker, "SELECT current_database()").front();
+    for (const char* setting : {"role = 'tavrin_reader'", "default_transaction_read_only = on", "exit_on_error = on",
+                                "search_path = pg_catalog", "statement_timeout = 1", "lock_timeout = 1",
+                                "idle_in_transaction_session_timeout = 1", "default_transaction_isolation = serializable",
+                                "default_transaction_deferrable = on", "plpgsql.extra_errors = 'all'"}) {
+        SCOPED_TRACE(setting);
+        // Only for the test's own database, so that no other test meets it.
+        execute(attacker, "ALTER ROLE CURRENT_USER IN DATABASE " + database + " SET " + setting);
+        TADOConnection installation;
+        connect(installation);
+        EXPECT_EQ(QueryRows(installation, "SELECT current_user").front(), "tavrin_client");
+        ASSERT_EQ(logOn(installation, QString("alice@example.org"), QString(alicesPassword)), 1);
+        EXPECT_THROW(save(installation, 1, QVariant(), bobsProject_), EADOError) << "an error ends no session";
+        const QVariant saved = save(installation, 1, QVariant(), alicesProject_, setting);
+        EXPECT_EQ(QueryRows(installation, R"(SELECT "ColorName" FROM "MyColors" WHERE "ColorID" = )"
+                                              + saved.toString().toStdString()),
+                  std::vector<std::string>{setting});
+        execute(attacker, "ALTER ROLE CURRENT_USER IN DATABASE " + database + " RESET ALL");
+    }
+}
+
+// What EXPLAIN (ANALYZE, BUFFERS) shows of the functions: the pages a log-on
+// reads are the same for an address that has an account and one that has
+// none, and the same whatever planner settings the caller chose, with three
+// users or hundreds; Bob deleting one of Alice's colours reads what deleting
+// a number nobody uses reads.
+TEST_P(OnlineServer, ThePagesTheFunctionsReadTellNoAddressAndNoColour)
+{
+    if (GetParam() != DatabaseKind::PostgreSQL)
+        GTEST_SKIP() << "the embedded database is a file its reader reads whole";
+    // The pages read by a statement's third run: the first ones also read
+    // the server's catalogue into the session's caches.
+    const auto pages = [](TADOConnection& connection, const std::string& sql) {
+        int read = 0;
+        for (int run = 0; run < 3; ++run) {
+            read = 0;
+            for (const std::string& line :
+                 QueryRows(connection, "EXPLAIN (ANALYZE, BUFFERS, COSTS OFF, TIMING OFF, SUMMARY OFF) SELECT " + sql)) {
+                if (line.find("Buffers:") == std::string::npos)
+                    continue;
+                for (const char* kind : {"hit=", "read="})
+                    if (const auto at = line.find(kind); at != std::string::npos)
+                        read += std::stoi(line.substr(at + std::strlen(kind)));
+                break;
+            }
+        }
+        return read;
+    };
+    const std::string alicesHash = ownersView(R"(SELECT "Password" FROM "USERS" WHERE "UserID" = )"
+                                              + std::to_string(alice_)).front();
+    const std::vector<std::string> planners[] = {
+        {},
+        {"SET enable_indexscan = off", "SET enable_bitmapscan = off"},
+        {"SET enable_seqscan = off", "SET enable_indexscan = off"},
+    };
+    TADOConnection client;
+    connect(client);
+    int guess = 0;
+    for (const int crowd : {0, 400}) {
+        SCOPED_TRACE(std::to_string(crowd) + " more users");
+        if (crowd)
+            database_.Execute(R"(INSERT INTO "USERS" ("EMail", "Password") SELECT 'crowd' || g || '@example.org', ')"
+                           + alicesHash + "' FROM generate_series(1, " + std::to_string(crowd) + ") g");
+        std::optional<int> first;
+        for (const auto& settings : planners) {
+            SCOPED_TRACE(settings.empty() ? "the default planner" : settings.back());
+            for (const char* sql : {"RESET enable_seqscan", "RESET enable_indexscan", "RESET enable_bitmapscan"})
+                execute(client, sql);
+            for (const std::string& sql : settings)
+                execute(client, sql);
+            // Each address a few times only, so that no limit holds it back.
+            ++guess;
+            const std::string address = crowd ? "crowd" + std::to_string(guess) + "@example.org" : "alice@example.org";
+            const int known = pages(client, "\"LogOn\"('" + address + "', 'x')");
+            const int unknown = pages(client, "\"LogOn\"('nobody" + std::to_string(guess) + "@example.org', 'x')");
+            EXPECT_EQ(known, unknown);
+            if (!first)
+                first = known;
+            EXPECT_EQ(known, *first) << "the planner settings change the pages a log-on reads";
+        }
+    }
+
+    ASSERT_EQ(logOn(client, QString("bob@example.org"), QString(bobsPassword)), 1);
+    database_.Execute(R"(INSERT INTO "UserColors" ("ProjectID", "KRV", "ColorName") SELECT )"
+                   + std::to_string(alicesProject_) + ", 'K' || g, 'Crowd' FROM generate_series(1, 300) g");
+    const int unused = alicesColour_ == 1 ? 2 : alicesColour_ - 1;
+    ASSERT_EQ(ownersView(R"(SELECT count(*) FROM "UserColors" WHERE "ColorID" = )" + std::to_string(unused)),
+              std::vector<std::string>{"0"});
+    const auto deletion = [&](int colour) {
+        return pages(client, "\"SaveUserColor\"(2, " + std::to_string(colour) + ", " + std::to_string(bobsProject_)
+                                 + ", '8FBC8F', 'KRV', 'Sage', NULL, 0)");
+    };
+    for (const auto& settings : planners) {
+        SCOPED_TRACE(settings.empty() ? "the default planner" : settings.back());
+        for (const std::string& sql : settings)
+            execute(client, sql);
+        EXPECT_EQ(deletion(alicesColour_), deletion(unused));
+    }
+}
+
+// The keys of a user's new colours are drawn at random, so that they tell
+// nothing of how many colours others saved in between; the assistant reads
+// them as the 32-bit numbers its library files hold.
+TEST_P(OnlineServer, NewColoursGetKeysThatTellNothingOfOthersSaves)
+{
+    TADOConnection bobs, alices;
+    connect(bobs);
+    connect(alices);
+    ASSERT_EQ(logOn(bobs, QString("bob@example.org"), QString(bobsPassword)), 1);
+    ASSERT_EQ(logOn(alices, QString("alice@example.org"), QString(alicesPassword)), 1);
+    std::vector<qint64> keys;
+    for (int i = 0; i < 12; ++i) {
+        const QVariant key = save(bobs, 1, QVariant(), bobsProject_);
+        bool number = false;
+        keys.push_back(key.toLongLong(&number));
+        ASSERT_TRUE(number) << key.toString().toStdString();
+        EXPECT_GE(keys.back(), 1);
+        EXPECT_LE(keys.back(), 2147483647);
+        save(alices, 1, QVariant(), alicesProject_);
+    }
+    EXPECT_FALSE(std::is_sorted(keys.begin(), keys.end())) << "the keys come from a counter";
+    EXPECT_EQ(std::set<qint64>(keys.begin(), keys.end()).size(), keys.size());
+    EXPECT_EQ(QueryRows(bobs, R"(SELECT count(*) FROM "MyColors")"), std::vector<std::string>{"12"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, OnlineServer, ::testing::Values(DatabaseKind::SQLite, DatabaseKind::PostgreSQL),

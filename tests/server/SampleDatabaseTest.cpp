@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <optional>
 #include <set>
 
 namespace {
@@ -117,6 +120,40 @@ TEST(EmbeddedDatabase, IsWrittenWholeOrNotAtAll)
     EXPECT_THROW(sampledb::WriteSqliteDatabase(file, &broken), EADOError);
     EXPECT_EQ(std::filesystem::file_size(file), size);
     EXPECT_FALSE(std::filesystem::exists(file + ".partial"));
+}
+
+// The file holds the users' password hashes and colours: a new one is its
+// owner's only, whatever the umask, and one written over an older file takes
+// the mode that file's owner gave it.
+TEST(EmbeddedDatabase, IsItsOwnersOnlyOrKeepsTheModeOfTheFileItReplaces)
+{
+    testApplication();
+    const TempFolder folder;
+    const mode_t umaskBefore = ::umask(0);
+    const struct {
+        const char* label;
+        std::optional<mode_t> replaced;
+        mode_t written;
+    } cases[] = {
+        {"a new file", std::nullopt, 0600},
+        {"over a file of its owner's only", 0600, 0600},
+        {"over a file that others may read", 0644, 0644},
+        {"over a file its group may write", 0660, 0660},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string file = folder.file("online" + std::to_string(++index) + ".db");
+        if (c.replaced) {
+            sampledb::WriteSqliteDatabase(file, nullptr);
+            ASSERT_EQ(::chmod(file.c_str(), *c.replaced), 0);
+        }
+        sampledb::WriteSqliteDatabase(file, nullptr);
+        struct stat status {};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.written);
+    }
+    ::umask(umaskBefore);
 }
 
 } // namespace

@@ -90,14 +90,13 @@ start)
 CREATE DATABASE tavrin_sample;
 CREATE DATABASE tavrin_empty;
 CREATE ROLE tavrin_client LOGIN PASSWORD :'password';
-ALTER ROLE tavrin_client SET track_activities = off;
 SQL
   for database in tavrin_sample tavrin_empty; do
     contents=($colours)
     [ "$database" = tavrin_empty ] && contents=(--empty)
     connection="Provider=PostgreSQL;User ID=tavrin_admin;Initial Catalog=$database;Data Source=$folder/socket,$port"
     TAVRIN_DB_PASSWORD=$PGPASSWORD "$dbload" "${contents[@]}" --server "$connection"
-    TAVRIN_DB_PASSWORD=$PGPASSWORD "$dbload" --superuser --server "$connection"
+    TAVRIN_DB_PASSWORD=$PGPASSWORD "$dbload" --superuser --client tavrin_client --server "$connection"
   done
   psql_admin -d postgres -c "GRANT tavrin_reader, tavrin_online TO tavrin_client"
   ;;

@@ -63,7 +63,12 @@ void configureSqlite(QSqlDatabase& database, const ado::ConnectionString& settin
 // The settings a server session runs under, whatever the defaults of its
 // role or database: sent with the connection request (libpq's "options"),
 // they take precedence over those defaults, which an account may change for
-// itself, and hold from the driver's first statement on.
+// itself, and hold from the driver's first statement on. They are every
+// setting whose default could make the session fail where it works: its
+// timeouts, transaction kind, schemas, role (a default role of another
+// group would lose the account's rights), ending the session at an error,
+// and PL/pgSQL's checks that turn the functions' warnings into errors. (The
+// driver sets the encoding, date style and binary output itself.)
 QString sessionOptions(const TADOConnection& connection)
 {
     const int timeout = std::max(0, connection.CommandTimeout) * 1000;
@@ -74,7 +79,8 @@ QString sessionOptions(const TADOConnection& connection)
            + QStringLiteral(" -c idle_session_timeout=0 -c idle_in_transaction_session_timeout=0")
            + QStringLiteral(" -c default_transaction_isolation=") + level
            + QStringLiteral(" -c default_transaction_read_only=") + (connection.Mode == cmRead ? "on" : "off")
-           + QStringLiteral(" -c search_path=public");
+           + QStringLiteral(" -c default_transaction_deferrable=off -c search_path=public -c role=none")
+           + QStringLiteral(" -c exit_on_error=off -c plpgsql.extra_errors=none");
 }
 
 void configureServer(QSqlDatabase& database, const ado::ConnectionString& settings, const TADOConnection& connection)

@@ -25,13 +25,14 @@ std::string readFirstLine(const std::filesystem::path& file)
     return line;
 }
 
-std::string serverConnection(const std::string& account, const std::string& catalog)
+std::string serverConnection(const std::string& account, const std::string& catalog,
+                             const std::string& host = (TestServerFolder() / "socket").string())
 {
     const std::string password = readFirstLine(TestServerFolder()
                                                / (account == "tavrin_admin" ? "admin.password" : "client.password"));
     return "Provider=PostgreSQL;Password=" + ado::QuoteConnectionValue(password)
            + ";Persist Security Info=True;User ID=" + account + ";Initial Catalog=" + catalog
-           + ";Data Source=" + (TestServerFolder() / "socket").string() + "," + std::to_string(TestServerPort())
+           + ";Data Source=" + host + "," + std::to_string(TestServerPort())
            + ";Application Name=Tavrin tests";
 }
 
@@ -105,6 +106,13 @@ std::string TestDatabase::ClientConnectionString() const
     if (kind_ == DatabaseKind::SQLite)
         return std::string("Provider=SQLite;Persist Security Info=True;Data Source=") + embeddedFile;
     return serverConnection("tavrin_client", name_);
+}
+
+std::string TestDatabase::ClientConnectionStringOverTcp() const
+{
+    if (kind_ != DatabaseKind::PostgreSQL)
+        throw std::logic_error("only a server is reached over TCP");
+    return serverConnection("tavrin_client", name_, "127.0.0.1");
 }
 
 std::string TestDatabase::AdminConnectionString() const

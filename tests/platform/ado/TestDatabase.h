@@ -34,6 +34,9 @@ public:
     // The connection string of the account the assistant uses; with SQLite,
     // the file (relative to DataFolder(), as the embedded database is).
     std::string ClientConnectionString() const;
+    // The same account reaching the server over TCP at 127.0.0.1, a source
+    // of its own beside the Unix socket (PostgreSQL only).
+    std::string ClientConnectionStringOverTcp() const;
     // The same database under an account that may change everything.
     std::string AdminConnectionString() const;
     std::string DataFolder() const { return folder_.path().string(); }
