@@ -34,7 +34,7 @@
 namespace {
 
 constexpr DISPID initialColor = 9, quickLaunch = 2, dlgRetVal = 4, selectedColor = 5, krvString = 11,
-                 convertedOK = 12, convertedColor = 13, quickMapColor = 14, quickGetKRVCode = 15, mapColor = 7;
+                 convertedOK = 12, convertedColor = 13, quickMapColor = 14, quickGetKRVCode = 15;
 constexpr OLE_COLOR silver = 0xC0C0C0;
 const char* const clsidKey = "CLSID\\{16F49336-9443-4F92-9ED5-F2F29024B1E0}";
 

@@ -288,7 +288,7 @@ TEST(KrvCodes, OutOfRangeCoordinatesFail)
         TColorCrypt2 codec;
         codec.status = 0;
         std::string code = "previous";
-        expectError<EColorCryptInvalidParam>([&] { codec.LUVtoKRV(L, u, v, code); }, message);
+        expectError<EColorCryptInvalidParam>([&, L = L, u = u, v = v] { codec.LUVtoKRV(L, u, v, code); }, message);
         EXPECT_EQ(code, "");
         EXPECT_EQ(codec.status, 2);
     }
@@ -362,7 +362,7 @@ TEST(KrvCodes, MalformedTextsFail)
     for (const auto& [text, message] : formErrors) {
         TColorCrypt2 codec;
         double L = 1, u = 1, v = 1;
-        expectError<EColorCryptInvalidKRVNumber>([&] { codec.KRVtoLUV(text, L, u, v); }, message);
+        expectError<EColorCryptInvalidKRVNumber>([&, text = text] { codec.KRVtoLUV(text, L, u, v); }, message);
         EXPECT_EQ(std::tie(L, u, v), std::make_tuple(0.0, 0.0, 0.0));
         EXPECT_EQ(codec.status, 2);
     }
@@ -381,7 +381,7 @@ TEST(KrvCodes, MalformedTextsFail)
     for (const auto& [text, message] : digitErrors) {
         TColorCrypt2 codec;
         double L, u, v;
-        expectError<EColorCryptInvalidKRVDigit>([&] { codec.KRVtoLUV(text, L, u, v); }, message);
+        expectError<EColorCryptInvalidKRVDigit>([&, text = text] { codec.KRVtoLUV(text, L, u, v); }, message);
         EXPECT_EQ(codec.status, 2);
     }
 }
