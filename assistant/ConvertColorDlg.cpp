@@ -63,7 +63,7 @@ private:
 
 // Keys the edits of a group take; every other character is dropped.
 bool digitsOnly(QChar c) { return c.isDigit(); }
-bool hexadecimal(QChar c) { return c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F'); }
+bool hexadecimal(QChar c) { return c.unicode() < 0x80 && HexDigitValue(static_cast<char>(c.unicode())) >= 0; }
 
 } // namespace
 

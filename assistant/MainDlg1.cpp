@@ -139,10 +139,7 @@ QPushButton* addSideButton(QWidget* panel, const char* name, const QString& capt
 // The hint that names where to order the colour for an industry.
 QString orderingHint(const QString& industryName)
 {
-    std::string industry = industryName.toStdString();
-    for (char& c : industry)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    const std::string industry = LowerCase(industryName.toStdString());
     return QString::fromStdString(Format("To order this color in %s, contact a KRV Affiliate with this code:", industry));
 }
 

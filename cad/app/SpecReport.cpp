@@ -16,13 +16,13 @@
 #include "com/DispatchDriver.h"
 #include "win32/Registry.h"
 #include "win32/Resources.h"
+#include "vcl/SysUtils.h"
 
 #include <QApplication>
 #include <QCursor>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <memory>
 
 namespace {
@@ -43,7 +43,7 @@ constexpr DISPID Collapse = 174, Visible = 23, Activate = 385, Quit = 1105;
 std::size_t findIgnoringCase(const std::string& text, const std::string& needle)
 {
     const auto found = std::search(text.begin(), text.end(), needle.begin(), needle.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        return UpCase(a) == UpCase(b);
     });
     return found == text.end() ? std::string::npos : static_cast<std::size_t>(found - text.begin());
 }

@@ -191,14 +191,6 @@ bool inRgbGamut(int R, int G, int B)
     return inside(R) && inside(G) && inside(B);
 }
 
-std::string upperCaseAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 } // namespace
 
 TColorCrypt::TColorCrypt() { resetSeed(); }
@@ -351,7 +343,7 @@ bool TColorCrypt::decodeDigits(const std::string& normalised, std::string& digit
 
 bool TColorCrypt::KRVtoRGB(const std::string& code, TColor& colour)
 {
-    const std::string normalised = upperCaseAscii(code);
+    const std::string normalised = UpperCase(code);
     std::string digits;
     TColor decoded = 0;
     if (decodeDigits(normalised, digits) && parseToColor(digits, decoded)) {
@@ -372,7 +364,7 @@ bool TColorCrypt::KRVtoRGB(const std::string& code, TColor& colour)
 bool TColorCrypt::KRVtoRGB(const std::string& code, int& R, int& G, int& B)
 {
     std::string digits;
-    if (!decodeDigits(upperCaseAscii(code), digits)) {
+    if (!decodeDigits(UpperCase(code), digits)) {
         R = G = B = 0;
         status = 2;
         return false;

@@ -1,5 +1,8 @@
 #include "Colorcrypt2.h"
 
+#include "vcl/SysUtils.h"
+#include "vcl/Unicode.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -7,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "Colorcrypt2Tables.h"
@@ -165,7 +169,7 @@ constexpr std::array<unsigned char, 256> buildNormalisedCharacters()
 {
     std::array<unsigned char, 256> table{};
     for (int c = 0; c < 256; ++c) {
-        int n = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        int n = static_cast<unsigned char>(UpCase(static_cast<char>(c)));
         n = n == 'I' ? '1' : n == 'Z' ? '2' : n == 'S' ? '5' : n == 'O' ? '0' : n;
         table[static_cast<std::size_t>(c)] = static_cast<unsigned char>(n);
     }
@@ -324,8 +328,17 @@ inline int roundToInt(double value)
     return static_cast<int>(roundToEven(value));
 }
 
+// The character that starts at text[pos]: all bytes of its UTF-8 sequence, or
+// the one byte when no valid sequence starts there.
+std::string characterAt(std::string_view text, std::size_t pos)
+{
+    std::size_t end = pos;
+    return std::string(text.substr(pos, vcl::DecodeUtf8(text, end) ? end - pos : 1));
+}
+
 // The character as a reader can see it in a message: a blank, a control
-// character or a missing symbol would leave only a gap.
+// character or a missing symbol would leave only a gap, and a byte that is no
+// whole character would make the message no valid UTF-8.
 std::string visibleCharacter(const std::string& character)
 {
     if (character.empty())
@@ -333,7 +346,7 @@ std::string visibleCharacter(const std::string& character)
     if (character == " ")
         return "\" \" (a blank)";
     const auto code = static_cast<unsigned char>(character[0]);
-    if (character.size() == 1 && (code < 0x20 || code == 0x7F))
+    if (character.size() == 1 && (code < 0x20 || code >= 0x7F))
         return Format("(character code %d)", static_cast<int>(code));
     return character;
 }
@@ -345,7 +358,7 @@ KRV_ERROR_PATH void throwInvalidDigit(const std::string& character)
 
 KRV_ERROR_PATH void throwInvalidNumber(const std::string& code)
 {
-    throw EColorCryptInvalidKRVNumber(Format("%s is not a valid KRV number.", code));
+    throw EColorCryptInvalidKRVNumber(Format("%s is not a valid KRV number.", vcl::ValidUtf8(code)));
 }
 
 KRV_ERROR_PATH void throwOutOfRange(const char* format, double L, double u, double v)
@@ -577,6 +590,8 @@ void TColorCrypt2::KRVtoLUV(std::string code, double& L, double& u, double& v)
             // A misplaced dash leaves fewer than 12 symbols: the first missing one fails.
             if (position >= code.size())
                 throwInvalidDigit("");
+            if (symbolValues[static_cast<unsigned char>(code[position])] < 0)
+                throwInvalidDigit(characterAt(code, position));
             words[k] |= static_cast<std::uint32_t>(BitPatternFromKRVDigit(code[position])) << (5 * i);
         }
     return decrypt(join(words[0], words[1], words[2]));

@@ -29,11 +29,12 @@
 #include "com/TypeLib.h"
 #include "win32/MessageBox.h"
 #include "win32/Registry.h"
+#include "vcl/Unicode.h"
 
 namespace {
 
 constexpr DISPID initialColor = 9, quickLaunch = 2, dlgRetVal = 4, selectedColor = 5, krvString = 11,
-                 convertedOK = 12, convertedColor = 13, quickMapColor = 14, quickGetKRVCode = 15, mapColor = 7;
+                 convertedOK = 12, convertedColor = 13, quickMapColor = 14, quickGetKRVCode = 15;
 constexpr OLE_COLOR silver = 0xC0C0C0;
 const char* const clsidKey = "CLSID\\{16F49336-9443-4F92-9ED5-F2F29024B1E0}";
 
@@ -224,6 +225,30 @@ TEST_F(CoTavrinTest, MapColorOutcomes)
     SysFreeString(source);
 
     EXPECT_EQ(object->MapColor(malformed.get(), nullptr, &converted), E_POINTER);
+}
+
+// A character the codec refuses is named whole in the error's description:
+// the letter, not the first byte of its UTF-8.
+TEST_F(CoTavrinTest, MapColorNamesARefusedCharacterWhole)
+{
+    const CComPtr<ICoTavrin> object = createVtable();
+    const std::pair<const char*, const char*> refusals[] = {
+        {"ABCD-EFGH-JKé", "the character: é is not a valid KRV digit."},
+        {"ABCD-EFGH-J桜", "the character: 桜 is not a valid KRV digit."},
+        {"ABCD-EFGH-JKLMé", "ABCD-EFGH-JKLMé is not a valid KRV number."},
+    };
+    for (const auto& [code, message] : refusals) {
+        OLE_COLOR colour = 0;
+        LONG converted = 0;
+        const CComBSTR text(code);
+        EXPECT_EQ(object->MapColor(text.get(), &colour, &converted), DISP_E_EXCEPTION) << code;
+        CComPtr<IErrorInfo> error;
+        ASSERT_EQ(GetErrorInfo(0, error.put()), S_OK);
+        BSTR description = nullptr;
+        error->GetDescription(&description);
+        EXPECT_EQ(std::u16string(com::BstrView(description)), vcl::Utf8ToUtf16(message)) << code;
+        SysFreeString(description);
+    }
 }
 
 TEST_F(CoTavrinTest, TextsHandedOutBelongToTheCaller)

@@ -211,7 +211,7 @@ TEST_F(LibrarySession, AReadOnlyDefaultLibraryOpensReadOnlyAndDoesNotTrapThePage
         const auto written = fs::last_write_time(path);
         const std::size_t boxesBefore = boxes.boxes().size();
 
-        session([&](const Dialog& dialog) {
+        session([&, what = what, reason = reason](const Dialog& dialog) {
             dialog.showMyColors();
             EXPECT_EQ(dialog.libraryFile(), path) << what;
             EXPECT_TRUE(dialog.library().Active()) << what;
@@ -230,7 +230,7 @@ TEST_F(LibrarySession, AReadOnlyDefaultLibraryOpensReadOnlyAndDoesNotTrapThePage
         const std::string created = library(std::string(folder) + "-created.xml");
         dialogs.answer(other);
         dialogs.answer(created);
-        session([&](const Dialog& dialog) {
+        session([&, what = what](const Dialog& dialog) {
             dialog.showMyColors();
             dialog.click("SpeedButton1");
             EXPECT_EQ(dialog.libraryFile(), other) << what;

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "Colorcrypt2Tables.h"
+#include "vcl/SysUtils.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ TEST(KrvCodes, OutOfRangeCoordinatesFail)
         TColorCrypt2 codec;
         codec.status = 0;
         std::string code = "previous";
-        expectError<EColorCryptInvalidParam>([&] { codec.LUVtoKRV(L, u, v, code); }, message);
+        expectError<EColorCryptInvalidParam>([&, L = L, u = u, v = v] { codec.LUVtoKRV(L, u, v, code); }, message);
         EXPECT_EQ(code, "");
         EXPECT_EQ(codec.status, 2);
     }
@@ -333,7 +334,7 @@ TEST(KrvCodes, InputIsNormalisedBeforeDecoding)
 
     std::string lookalike = code;
     for (char& c : lookalike)
-        c = c == '1' ? 'i' : c == '2' ? 'Z' : c == '5' ? 's' : c == '0' ? 'O' : static_cast<char>(std::tolower(c));
+        c = c == '1' ? 'i' : c == '2' ? 'Z' : c == '5' ? 's' : c == '0' ? 'O' : LowCase(c);
 
     TColorCrypt2 codec;
     double expected[3], actual[3];
@@ -355,11 +356,13 @@ TEST(KrvCodes, MalformedTextsFail)
         {"ABCD EFGH-JKLM", "ABCD EFGH-JKLM is not a valid KRV number."},
         {"abcd-efgh-jks", "ABCD-EFGH-JK5 is not a valid KRV number."},
         {"", " is not a valid KRV number."},
+        {"ABCD-EFGH-JKLMé", "ABCD-EFGH-JKLMé is not a valid KRV number."},
+        {"ABCD-EFGH-JKLM\xE9", "ABCD-EFGH-JKLM\uFFFD is not a valid KRV number."},
     };
     for (const auto& [text, message] : formErrors) {
         TColorCrypt2 codec;
         double L = 1, u = 1, v = 1;
-        expectError<EColorCryptInvalidKRVNumber>([&] { codec.KRVtoLUV(text, L, u, v); }, message);
+        expectError<EColorCryptInvalidKRVNumber>([&, text = text] { codec.KRVtoLUV(text, L, u, v); }, message);
         EXPECT_EQ(std::tie(L, u, v), std::make_tuple(0.0, 0.0, 0.0));
         EXPECT_EQ(codec.status, 2);
     }
@@ -369,11 +372,16 @@ TEST(KrvCodes, MalformedTextsFail)
         {"ABCD-EFGH-J LM", "the character: \" \" (a blank) is not a valid KRV digit."},
         {"ABCD-EFGH-J\tLM", "the character: (character code 9) is not a valid KRV digit."},
         {"ABCD-EFGH-J-LM", "the character: (missing) is not a valid KRV digit."},
+        // A letter beyond ASCII is named whole; a byte that starts no character, by its code.
+        {"ABCD-EFGH-JKé", "the character: é is not a valid KRV digit."},
+        {"ABCD-EFGH-J桜", "the character: 桜 is not a valid KRV digit."},
+        {"ABCD-EFGH-JK\xE9L", "the character: (character code 233) is not a valid KRV digit."},
+        {"ABCD-EFGH-JK\x7FL", "the character: (character code 127) is not a valid KRV digit."},
     };
     for (const auto& [text, message] : digitErrors) {
         TColorCrypt2 codec;
         double L, u, v;
-        expectError<EColorCryptInvalidKRVDigit>([&] { codec.KRVtoLUV(text, L, u, v); }, message);
+        expectError<EColorCryptInvalidKRVDigit>([&, text = text] { codec.KRVtoLUV(text, L, u, v); }, message);
         EXPECT_EQ(codec.status, 2);
     }
 }

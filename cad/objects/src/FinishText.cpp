@@ -1,4 +1,5 @@
 #include "FinishText.h"
+#include "vcl/SysUtils.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,9 +18,7 @@ Acad::ErrorStatus copyOut(const std::string& value, char*& text)
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 } // namespace
 
@@ -38,9 +37,9 @@ std::string tagPrefix(const char* material)
     }
     std::string prefix;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        prefix += upper(words[i].front());
+        prefix += UpCase(words[i].front());
         if (i == 0)
-            prefix += lower(words[i].back());
+            prefix += LowCase(words[i].back());
     }
     return prefix;
 }

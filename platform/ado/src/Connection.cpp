@@ -3,6 +3,7 @@
 
 #include "DriverError.h"
 #include "EmbeddedServer.h"
+#include "vcl/SysUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,9 +27,9 @@ constexpr int connectTimeoutSeconds = 10;
 TDatabaseProvider providerOf(const ado::ConnectionString& settings)
 {
     const std::string name = settings.valueOr("Provider", "");
-    if (QString::fromStdString(name).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
+    if (SameText(name, "SQLite"))
         return TDatabaseProvider::SQLite;
-    if (QString::fromStdString(name).compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0)
+    if (SameText(name, "PostgreSQL"))
         return TDatabaseProvider::PostgreSQL;
     throw EADOError("The connection string names the provider \"" + name
                     + "\": the providers are SQLite and PostgreSQL");

@@ -1,10 +1,10 @@
 #include "ado/ConnectionString.h"
 
 #include "ado/ADODB.h"
+#include "vcl/SysUtils.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 
 namespace ado {
@@ -27,12 +27,6 @@ constexpr std::array<std::string_view, 14> knownKeys = {
     "use encryption for data",
     "tag with column collation when possible",
 };
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 // The blanks around keys and unquoted values, which reading drops.
 constexpr std::string_view blanks = " \t";
@@ -102,7 +96,7 @@ ConnectionString::ConnectionString(const std::string& text)
             continue;
         }
         const std::string key = trimmed(std::string_view(text).substr(pos, equals - pos));
-        if (std::find(knownKeys.begin(), knownKeys.end(), lower(key)) == knownKeys.end())
+        if (std::find(knownKeys.begin(), knownKeys.end(), LowerCase(key)) == knownKeys.end())
             throw EADOError("The connection string has the unknown key \"" + key + "\"");
         if (this->value(key))
             throw EADOError("The connection string gives the key \"" + key + "\" twice");
@@ -115,9 +109,9 @@ ConnectionString::ConnectionString(const std::string& text)
 
 std::optional<std::string> ConnectionString::value(const std::string& key) const
 {
-    const std::string wanted = lower(key);
+    const std::string wanted = LowerCase(key);
     for (const auto& [name, value] : entries_)
-        if (lower(name) == wanted)
+        if (LowerCase(name) == wanted)
             return value;
     return std::nullopt;
 }
@@ -132,7 +126,7 @@ bool ConnectionString::flag(const std::string& key, bool fallback) const
     const auto text = value(key);
     if (!text)
         return fallback;
-    const std::string word = lower(*text);
+    const std::string word = LowerCase(*text);
     if (word == "true" || word == "1")
         return true;
     if (word == "false" || word == "0")
@@ -144,7 +138,7 @@ std::string ConnectionString::withoutPassword() const
 {
     std::string text;
     for (const auto& [name, value] : entries_) {
-        if (lower(name) == "password")
+        if (LowerCase(name) == "password")
             continue;
         text += name + '=' + QuoteConnectionValue(value) + ';';
     }

@@ -3,6 +3,7 @@
 #include "DriverError.h"
 #include "SqlText.h"
 #include "SqliteColumns.h"
+#include "vcl/SysUtils.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -13,11 +14,6 @@
 #include <utility>
 
 namespace {
-
-bool sameName(const std::string& a, const std::string& b)
-{
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
 
 // The value bound for a parameter: a null of its kind for NULL.
 QVariant boundValue(const TParameter& parameter)
@@ -37,7 +33,7 @@ TParameter& TParameters::CreateParameter(const std::string& name, QMetaType::Typ
 const TParameter* TParameters::FindParam(const std::string& name) const
 {
     for (const TParameter& parameter : items_)
-        if (sameName(parameter.Name, name))
+        if (SameText(parameter.Name, name))
             return &parameter;
     return nullptr;
 }
@@ -86,7 +82,7 @@ std::vector<std::vector<QVariant>> TCustomADODataSet::TakeRows()
 int TCustomADODataSet::FindField(const std::string& name) const
 {
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (sameName(columns_[i].Name, name))
+        if (SameText(columns_[i].Name, name))
             return static_cast<int>(i);
     return -1;
 }

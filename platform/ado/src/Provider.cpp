@@ -1,15 +1,12 @@
 #include "ado/Provider.h"
 
+#include "vcl/SysUtils.h"
+
 #include <QDateTime>
 
 #include <algorithm>
 
 namespace {
-
-bool sameName(const std::string& a, const std::string& b)
-{
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
 
 TCustomADODataSet& dataSetOf(TCustomADODataSet* dataSet)
 {
@@ -88,7 +85,7 @@ TDataPacket TDataSetProvider::GetRecords(const std::vector<TParam>& params)
         field.DataType = FieldTypeOf(column.Kind);
         field.Size = field.DataType == TFieldType::ftWideString ? column.Size : 0;
         field.InKey = std::any_of(KeyFields.begin(), KeyFields.end(),
-                                  [&](const std::string& key) { return sameName(key, column.Name); });
+                                  [&](const std::string& key) { return SameText(key, column.Name); });
         packet.Fields.push_back(std::move(field));
     }
     packet.Rows = dataSet.TakeRows();

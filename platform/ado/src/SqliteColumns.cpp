@@ -1,5 +1,7 @@
 #include "SqliteColumns.h"
 
+#include "vcl/SysUtils.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlField>
@@ -18,8 +20,8 @@ namespace {
 // nothing more.
 QMetaType::Type declaredKind(const QString& declared, QMetaType::Type reported)
 {
-    const QString type = declared.toUpper();
-    const auto has = [&type](const char* word) { return type.contains(QLatin1String(word)); };
+    const std::string type = UpperCase(declared.toStdString());
+    const auto has = [&type](const char* word) { return type.find(word) != std::string::npos; };
     if (has("BOOL"))
         return QMetaType::Bool;
     if (has("DATETIME") || has("TIMESTAMP"))

@@ -3,13 +3,13 @@
 #include "DatabaseImpl.h"
 #include "DxfGroups.h"
 #include "HostClasses.h"
-#include "TextCase.h"
+#include "vcl/SysUtils.h"
 
 #include <set>
 
 bool AcDbDictionary::KeyLess::operator()(const std::string& left, const std::string& right) const
 {
-    return cadhost::lessIgnoringCase(left, right);
+    return CompareText(left, right) < 0;
 }
 
 namespace {

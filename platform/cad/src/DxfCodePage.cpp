@@ -3,7 +3,6 @@
 #include "vcl/SysUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <iconv.h>
 
@@ -110,8 +109,7 @@ void decodeEscapes(std::string& text)
 // keeps ASCII as it is, which the lines of a DXF file need) give none.
 std::string iconvName(std::string_view name)
 {
-    std::string upper(name);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    const std::string upper = UpperCase(name);
     const auto number = [](std::string_view digits) {
         return !digits.empty() && digits.size() <= 4 &&
                std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });

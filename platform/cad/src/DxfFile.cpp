@@ -14,7 +14,7 @@
 #include "DxfText.h"
 #include "FileAccess.h"
 #include "OldDxfRecords.h"
-#include "TextCase.h"
+#include "vcl/SysUtils.h"
 
 #include <algorithm>
 #include <array>
@@ -106,7 +106,7 @@ std::string tableNameOf(const AcDbDxfItemList& items)
 
 // Names of symbol table records, without regard to case.
 struct NameOrder {
-    bool operator()(const std::string& left, const std::string& right) const { return lessIgnoringCase(left, right); }
+    bool operator()(const std::string& left, const std::string& right) const { return CompareText(left, right) < 0; }
 };
 using NameSet = std::set<std::string, NameOrder>;
 
@@ -1254,9 +1254,9 @@ private:
     // Files of versions before AC1015 name the spaces' blocks $MODEL_SPACE and $PAPER_SPACE.
     static std::string spaceNamed(const std::string& blockName)
     {
-        if (equalsIgnoringCase(blockName, "$MODEL_SPACE"))
+        if (SameText(blockName, "$MODEL_SPACE"))
             return ACDB_MODEL_SPACE;
-        if (equalsIgnoringCase(blockName, "$PAPER_SPACE"))
+        if (SameText(blockName, "$PAPER_SPACE"))
             return ACDB_PAPER_SPACE;
         return blockName;
     }

@@ -2,9 +2,9 @@
 
 #include "DatabaseImpl.h"
 #include "HostClasses.h"
+#include "vcl/SysUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstring>
 
@@ -22,10 +22,7 @@ std::string AcDbHandle::text() const
 {
     char buffer[24];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, m_value, 16);
-    std::string text(buffer, end);
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    return UpperCase(std::string_view(buffer, end));
 }
 
 bool AcDbObjectId::isValid() const { return cadhost::objectOf(*this) != nullptr; }

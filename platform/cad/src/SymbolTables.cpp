@@ -3,7 +3,7 @@
 #include "DatabaseImpl.h"
 #include "DxfGroups.h"
 #include "HostClasses.h"
-#include "TextCase.h"
+#include "vcl/SysUtils.h"
 
 #include <algorithm>
 
@@ -144,7 +144,7 @@ AcDbObjectId findRecordId(const std::vector<AcDbObjectId>& records, const char* 
         const auto* record = static_cast<const AcDbSymbolTableRecord*>(objectOf(id));
         if (record == nullptr || (record->isErased() && !getErased))
             continue;
-        if (equalsIgnoringCase(record->recordName(), name))
+        if (SameText(record->recordName(), name))
             return id;
     }
     return {};
@@ -290,8 +290,8 @@ Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator
 bool AcDbBlockTableRecord::isLayout() const
 {
     const std::string recordName = name();
-    return cadhost::equalsIgnoringCase(recordName, ACDB_MODEL_SPACE) ||
-           cadhost::equalsIgnoringCase(recordName, ACDB_PAPER_SPACE);
+    return SameText(recordName, ACDB_MODEL_SPACE) ||
+           SameText(recordName, ACDB_PAPER_SPACE);
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::subErase(bool erasing)

@@ -1,10 +1,10 @@
 #include "com/ServerModule.h"
 
-#include "AsciiText.h"
 #include "ClassesRoot.h"
 #include "com/Object.h"
 #include "com/TypeLib.h"
 #include "win32/Resources.h"
+#include "vcl/SysUtils.h"
 
 #include <filesystem>
 
@@ -89,7 +89,7 @@ bool unregisterClass(const ClassInfo& info)
     bool removed = classes_root::DeleteTree(classKey(info.clsid));
     if (!info.progId.empty()) {
         const auto named = classes_root::ReadText(info.progId + "\\CLSID");
-        if (!named || ascii::EqualsIgnoringCase(*named, GuidToString(info.clsid)))
+        if (!named || SameText(*named, GuidToString(info.clsid)))
             removed = classes_root::DeleteTree(info.progId) && removed;
     }
     return removed;

@@ -1,6 +1,6 @@
 #include "TypeLibModel.h"
 
-#include "AsciiText.h"
+#include "vcl/SysUtils.h"
 
 #include <algorithm>
 #include <iterator>
@@ -59,7 +59,7 @@ std::optional<Problem> checkParameters(const Function& function)
         if (!parameter.name.empty() && !isIdentifier(parameter.name))
             return fail(parameter.line, what + ": '" + parameter.name + "' is no name");
         for (std::size_t j = 0; j < i; ++j)
-            if (!parameter.name.empty() && ascii::EqualsIgnoringCase(parameters[j].name, parameter.name))
+            if (!parameter.name.empty() && SameText(parameters[j].name, parameter.name))
                 return fail(parameter.line, what + ": the name '" + parameter.name + "' is used twice");
         if (!FindAutomationType(parameter.typeName))
             return fail(parameter.line, what + ": '" + parameter.typeName + "' is no automation type");
@@ -120,11 +120,11 @@ std::optional<Problem> checkFunctions(const TypeDescription& type)
                 return fail(function.line,
                             memberText(function) + ": dispatch identifier " + std::to_string(function.id) +
                                 " is used twice");
-            if (sameId && !(properties && ascii::EqualsIgnoringCase(other.name, function.name)))
+            if (sameId && !(properties && SameText(other.name, function.name)))
                 return fail(function.line,
                             "dispatch identifier " + std::to_string(function.id) + " names both '" + other.name +
                                 "' and '" + function.name + "'");
-            if (!sameId && ascii::EqualsIgnoringCase(other.name, function.name))
+            if (!sameId && SameText(other.name, function.name))
                 return fail(function.line, memberText(function) + " has two dispatch identifiers");
             if (other.CppName() == function.CppName() && other.kind != function.kind)
                 return fail(function.line, "the C++ name '" + function.CppName() + "' is used twice");
@@ -198,7 +198,7 @@ std::optional<Problem> CheckLibrary(const Library& library)
         if (IsEqualGUID(type.guid, library.libid))
             return fail(type.line, "'" + type.name + "' has the library's GUID");
         for (std::size_t j = 0; j < i; ++j) {
-            if (ascii::EqualsIgnoringCase(library.types[j].name, type.name))
+            if (SameText(library.types[j].name, type.name))
                 return fail(type.line, "the name '" + type.name + "' is used twice");
             if (IsEqualGUID(library.types[j].guid, type.guid))
                 return fail(type.line, "'" + type.name + "' has the GUID of '" + library.types[j].name + "'");

@@ -1,7 +1,7 @@
 // Registration of type libraries under the classes root (layout: com/TypeLib.h).
-#include "AsciiText.h"
 #include "ClassesRoot.h"
 #include "com/TypeLib.h"
+#include "vcl/SysUtils.h"
 
 #include <charconv>
 #include <optional>
@@ -149,7 +149,7 @@ HRESULT UnRegisterTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid)
         for (const std::string& iid : classes_root::SubkeyNames("Interface")) {
             const std::string typeLibKey = "Interface\\" + iid + "\\TypeLib";
             const auto named = classes_root::ReadText(typeLibKey);
-            if (named && ascii::EqualsIgnoringCase(*named, libidText) &&
+            if (named && SameText(*named, libidText) &&
                 classes_root::ReadText(typeLibKey, "Version") == version)
                 removed = classes_root::DeleteTree("Interface\\" + iid) && removed;
         }

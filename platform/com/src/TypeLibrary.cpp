@@ -1,11 +1,11 @@
 // The loaded type library and the type information of its interfaces and
 // classes, and LoadTypeLib.
-#include "AsciiText.h"
 #include "TypeInfoInvoke.h"
 #include "TypeLibFormat.h"
 #include "com/ErrorInfo.h"
 #include "com/Object.h"
 #include "win32/Resources.h"
+#include "vcl/SysUtils.h"
 
 #include <algorithm>
 #include <fstream>
@@ -157,7 +157,7 @@ public:
             ids[i] = DISPID_UNKNOWN;
         const std::string wanted = names[0] ? Utf16ToUtf8(names[0]) : std::string();
         const auto found = std::ranges::find_if(
-            type_.functions, [&](const tlb::Function& f) { return ascii::EqualsIgnoringCase(f.name, wanted); });
+            type_.functions, [&](const tlb::Function& f) { return SameText(f.name, wanted); });
         if (found != type_.functions.end())
             ids[0] = found->id;
         return found != type_.functions.end() && count == 1 ? S_OK : DISP_E_UNKNOWNNAME;

@@ -3,6 +3,7 @@
 #include "AsciiText.h"
 #include "VariantReference.h"
 #include "com/Dispatch.h"
+#include "vcl/SysUtils.h"
 
 #include <charconv>
 #include <cmath>
@@ -181,7 +182,7 @@ HRESULT toBool(const VARIANT& value, VARIANT_BOOL& result)
     if (value.vt == VT_BSTR) {
         const std::string text = com::BstrToString(value.bstrVal);
         for (const bool truth : {true, false}) {
-            if (com::ascii::EqualsIgnoringCase(com::ascii::Trimmed(text), truth ? "true" : "false")) {
+            if (SameText(com::ascii::Trimmed(text), truth ? "true" : "false")) {
                 result = truth ? VARIANT_TRUE : VARIANT_FALSE;
                 return S_OK;
             }

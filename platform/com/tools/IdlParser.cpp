@@ -512,11 +512,12 @@ private:
     {
         for (std::size_t i = 0; i < library.types.size(); ++i) {
             for (const auto& [name, flags] : named[i]) {
-                const auto found = std::find_if(library.types.begin(), library.types.end(), [&](const auto& t) {
-                    return t.kind == TKIND_INTERFACE && t.name == name.text;
+                const std::string& wanted = name.text;
+                const auto found = std::find_if(library.types.begin(), library.types.end(), [&wanted](const auto& t) {
+                    return t.kind == TKIND_INTERFACE && t.name == wanted;
                 });
                 if (found == library.types.end())
-                    fail(name, "'" + name.text + "' is no interface of the library");
+                    fail(name, "'" + wanted + "' is no interface of the library");
                 library.types[i].interfaces.push_back(
                     {static_cast<std::size_t>(found - library.types.begin()), flags, name.line});
             }

@@ -3,9 +3,9 @@
 #include "win32/MessageBox.h"
 #include "win32/Shell.h"
 #include "win32/WinError.h"
+#include "vcl/SysUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <vector>
 
@@ -26,9 +26,7 @@ std::vector<const THookHelpSystem*>& liveHooks()
 fs::path guideFolder(const std::string& helpFile)
 {
     fs::path folder(helpFile);
-    std::string extension = folder.extension().string();
-    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".chm")
+    if (SameText(folder.extension().string(), ".chm"))
         folder.replace_extension();
     return folder;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "win32/SeamSlot.h"
+#include "vcl/SysUtils.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::string failure(const std::string& what, QProcess& process)
 std::string address(const MapiRecipDesc& recipient)
 {
     std::string result = text(recipient.lpszAddress);
-    if (result.size() > 5 && QString::fromStdString(result.substr(0, 5)).compare("SMTP:", Qt::CaseInsensitive) == 0)
+    if (result.size() > 5 && SameText(std::string_view(result).substr(0, 5), "SMTP:"))
         result.erase(0, 5);
     return result.empty() ? text(recipient.lpszName) : result;
 }

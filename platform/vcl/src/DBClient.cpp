@@ -80,8 +80,9 @@ constexpr const char* displayDateTime = "yyyy-MM-dd HH:mm:ss";
 
 TDataPacketFormat FormatOfFileName(const std::string& fileName)
 {
-    return QString::fromStdString(fileName).endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ? TDataPacketFormat::dfXML
-                                                                                                  : TDataPacketFormat::dfBinary;
+    return fileName.size() >= 4 && SameText(std::string_view(fileName).substr(fileName.size() - 4), ".xml")
+               ? TDataPacketFormat::dfXML
+               : TDataPacketFormat::dfBinary;
 }
 
 // --- TField
@@ -168,13 +169,12 @@ void TField::SetText(const QString& text)
 TAggregate::TAggregate(TClientDataSet& dataSet, std::string name, std::string expression)
     : dataSet_(&dataSet), name_(std::move(name)), expression_(std::move(expression))
 {
-    static const QRegularExpression form(QStringLiteral(R"(^\s*(Max|Min|Sum|Count)\s*\(\s*(\*|[A-Za-z_][A-Za-z0-9_]*)\s*\)\s*$)"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression form(QStringLiteral(R"(^\s*([A-Za-z]+)\s*\(\s*(\*|[A-Za-z_][A-Za-z0-9_]*)\s*\)\s*$)"));
     const auto match = form.match(QString::fromStdString(expression_));
-    if (!match.hasMatch())
+    const std::string kind = LowerCase(match.captured(1).toStdString());
+    if (!match.hasMatch() || (kind != "max" && kind != "min" && kind != "sum" && kind != "count"))
         throw EDatabaseError(Format("Invalid aggregate expression: %s", expression_));
-    const QString kind = match.captured(1).toLower();
-    kind_ = kind == u"max" ? Kind::Max : kind == u"min" ? Kind::Min : kind == u"sum" ? Kind::Sum : Kind::Count;
+    kind_ = kind == "max" ? Kind::Max : kind == "min" ? Kind::Min : kind == "sum" ? Kind::Sum : Kind::Count;
     if (match.captured(2) != u"*")
         fieldName_ = match.captured(2).toStdString();
     else if (kind_ != Kind::Count)

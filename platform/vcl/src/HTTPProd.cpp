@@ -1,6 +1,6 @@
 #include "vcl/HTTPProd.h"
 
-#include <cctype>
+#include "vcl/SysUtils.h"
 
 namespace {
 
@@ -10,11 +10,8 @@ TTag tagKind(const std::string& name)
         {"LINK", TTag::tgLink},         {"IMAGE", TTag::tgImage},   {"TABLE", TTag::tgTable},
         {"IMAGEMAP", TTag::tgImageMap}, {"OBJECT", TTag::tgObject}, {"EMBED", TTag::tgEmbed},
     };
-    std::string upper = name;
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const auto& [text, kind] : kinds)
-        if (upper == text)
+        if (SameText(name, text))
             return kind;
     return TTag::tgCustom;
 }

@@ -1,4 +1,5 @@
 #include "RecordStore.h"
+#include "vcl/SysUtils.h"
 
 #include <QDateTime>
 
@@ -80,10 +81,7 @@ std::vector<RowEntry*> RecordStore::logged() const
 
 bool SameName(const std::string& a, const std::string& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
+    return SameText(a, b);
 }
 
 namespace {
@@ -125,10 +123,10 @@ QDateTime toDateTime(const QVariant& value)
 bool toBoolean(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text.compare("true", Qt::CaseInsensitive) == 0)
+        const std::string text = value.toString().toStdString();
+        if (SameText(text, "true"))
             return true;
-        if (text.compare("false", Qt::CaseInsensitive) == 0)
+        if (SameText(text, "false"))
             return false;
         cannotConvert(value, "boolean");
     }

@@ -142,7 +142,7 @@ std::string FormatList(std::string_view format, const std::vector<FormatArg>& ar
         }
         if (pos >= format.size() || next >= args.size())
             invalidFormat(format);
-        spec.type = static_cast<char>(std::tolower(static_cast<unsigned char>(format[pos++])));
+        spec.type = LowCase(format[pos++]);
         result += applyWidth(formatOne(format, spec, args[next++]), spec);
     }
     return result;

@@ -92,6 +92,22 @@ void AppendUtf8(std::string& out, char32_t code)
     }
 }
 
+std::string ValidUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        if (DecodeUtf8(text, pos)) {
+            out += text.substr(start, pos - start);
+        } else {
+            AppendUtf8(out, replacement);
+            ++pos;
+        }
+    }
+    return out;
+}
+
 std::u16string Utf8ToUtf16(std::string_view text)
 {
     std::u16string out;

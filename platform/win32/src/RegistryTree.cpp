@@ -1,4 +1,5 @@
 #include "RegistryTree.h"
+#include "vcl/SysUtils.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,11 +7,6 @@
 namespace win32 {
 
 namespace {
-
-char foldCase(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 template <typename Values>
 auto findNamed(Values& values, std::string_view name)
@@ -22,14 +18,12 @@ auto findNamed(Values& values, std::string_view name)
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, [](char x, char y) { return foldCase(x) == foldCase(y); });
+    return SameText(a, b);
 }
 
 bool NameLess::operator()(std::string_view a, std::string_view b) const
 {
-    return std::ranges::lexicographical_compare(a, b, [](char x, char y) {
-        return static_cast<unsigned char>(foldCase(x)) < static_cast<unsigned char>(foldCase(y));
-    });
+    return CompareText(a, b) < 0;
 }
 
 const RegistryValue* RegistryKey::findValue(std::string_view name) const

@@ -5,6 +5,7 @@
 
 #include "ResourceFormat.h"
 #include "win32/WinError.h"
+#include "vcl/SysUtils.h"
 
 using resource_format::Reader;
 
@@ -47,7 +48,7 @@ bool ResourceKey::operator==(const ResourceKey& other) const
 {
     if (text.empty() || other.text.empty())
         return text.empty() && other.text.empty() && number == other.number;
-    return resource_format::equalIgnoringCase(text, other.text);
+    return SameText(text, other.text);
 }
 
 std::optional<ResourceDirectory> ResourceDirectory::parse(std::span<const std::byte> blob)

@@ -75,18 +75,6 @@ inline constexpr std::size_t fixedInfoOffset = 8;
 inline constexpr std::size_t fixedInfoSize = 13 * 4;
 inline constexpr WORD versionResourceName = 1;
 
-// Resource names, block keys and value names compare ignoring ASCII case.
-inline bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
 enum MenuItemFlags : WORD { menuChecked = 1, menuGrayed = 2 };
 
 // Appends little-endian integers and bytes to a growing blob.

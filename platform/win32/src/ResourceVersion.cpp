@@ -6,8 +6,8 @@
 #include "ResourceLookup.h"
 #include "win32/Resources.h"
 #include "win32/ResourcesVersion.h"
+#include "vcl/SysUtils.h"
 
-using resource_format::equalIgnoringCase;
 using resource_format::Reader;
 
 namespace {
@@ -157,17 +157,17 @@ BOOL VerQueryValue(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, PUINT length)
     const auto parts = pathParts(subBlock);
     if (parts.empty())
         return answer(parsed->fixedInfo, sizeof(VS_FIXEDFILEINFO), buffer, length);
-    if (parts.size() == 2 && equalIgnoringCase(parts[0], "VarFileInfo") && equalIgnoringCase(parts[1], "Translation")) {
+    if (parts.size() == 2 && SameText(parts[0], "VarFileInfo") && SameText(parts[1], "Translation")) {
         if (parsed->translationCount == 0)
             return fail(ERROR_RESOURCE_NAME_NOT_FOUND);
         return answer(parsed->translations, parsed->translationCount * sizeof(LANGANDCODEPAGE), buffer, length);
     }
-    if (parts.size() != 3 || !equalIgnoringCase(parts[0], "StringFileInfo"))
+    if (parts.size() != 3 || !SameText(parts[0], "StringFileInfo"))
         return fail(ERROR_INVALID_PARAMETER);
-    const auto table = std::ranges::find_if(parsed->tables, [&](const auto& t) { return equalIgnoringCase(t.key, parts[1]); });
+    const auto table = std::ranges::find_if(parsed->tables, [&](const auto& t) { return SameText(t.key, parts[1]); });
     if (table == parsed->tables.end())
         return fail(ERROR_RESOURCE_TYPE_NOT_FOUND);
-    const auto value = std::ranges::find_if(table->values, [&](const auto& v) { return equalIgnoringCase(v.name, parts[2]); });
+    const auto value = std::ranges::find_if(table->values, [&](const auto& v) { return SameText(v.name, parts[2]); });
     if (value == table->values.end())
         return fail(ERROR_RESOURCE_NAME_NOT_FOUND);
     return answer(value->text, value->length + 1, buffer, length);

@@ -3,6 +3,7 @@
 #include "win32/Printer.h"
 #include "win32/SeamSlot.h"
 #include "win32/WinError.h"
+#include "vcl/SysUtils.h"
 
 #include <QFile>
 #include <QImage>
@@ -31,14 +32,14 @@ bool hasScheme(const QString& file)
     return scheme.match(file).hasMatch();
 }
 
-bool isVerb(const std::string& verb, const char* name) { return QString::fromStdString(verb).compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+bool isVerb(const std::string& verb, const char* name) { return SameText(verb, name); }
 
 // Prints an HTML or text document through the print dialog's choice.
 std::intptr_t printDocument(const QFileInfo& document, HWND owner)
 {
-    const QString suffix = document.suffix().toLower();
-    const bool html = suffix == u"html" || suffix == u"htm";
-    if ((!html && suffix != u"txt") || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    const std::string suffix = LowerCase(document.suffix().toStdString());
+    const bool html = suffix == "html" || suffix == "htm";
+    if ((!html && suffix != "txt") || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return SE_ERR_NOASSOC;
     QFile file(document.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly))

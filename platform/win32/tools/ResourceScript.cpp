@@ -16,7 +16,7 @@ bool ScriptId::operator==(const ScriptId& other) const
 {
     if (text.empty() || other.text.empty())
         return text.empty() && other.text.empty() && number == other.number;
-    return resource_format::equalIgnoringCase(text, other.text);
+    return SameText(text, other.text);
 }
 
 std::string ScriptId::describe() const
@@ -576,8 +576,7 @@ private:
         table.key = text("the table's language and code page");
         if (table.key.size() != 8 || !std::ranges::all_of(table.key, isHexDigit))
             lexer_.error(line, "a block key is eight hexadecimal digits, language and code page (\"040904E4\")");
-        std::ranges::transform(table.key, table.key.begin(),
-                               [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+        table.key = UpperCase(table.key);
         expect(Token::Kind::Open, "'{'");
         while (token_.kind != Token::Kind::Close) {
             const int valueLine = token_.line;
@@ -590,7 +589,7 @@ private:
             }
             if (name.empty())
                 lexer_.error(valueLine, "a value name cannot be empty");
-            if (std::ranges::any_of(table.values, [&](const auto& v) { return resource_format::equalIgnoringCase(v.first, name); }))
+            if (std::ranges::any_of(table.values, [&](const auto& v) { return SameText(v.first, name); }))
                 lexer_.error(valueLine, "duplicate value '" + name + "' in block \"" + table.key + "\"");
             table.values.emplace_back(name, text("the value"));
         }

@@ -13,6 +13,7 @@
 #include "win32/MessageBox.h"
 #include "win32/Mutex.h"
 #include "win32/Registry.h"
+#include "vcl/SysUtils.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -132,9 +133,7 @@ TEST_F(ColourPick, KrvNumbersAreValidWhenTheLibraryReadsThemAsDisplayableColours
 {
     EXPECT_TRUE(KrvCodeIsValid(silverCode_.c_str()));
     EXPECT_EQ(KrvCodeToColor(silverCode_.c_str()), conversions_.colour(silverCode_));
-    std::string lower = silverCode_;
-    for (char& letter : lower)
-        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    const std::string lower = LowerCase(silverCode_);
     EXPECT_TRUE(KrvCodeIsValid(lower.c_str())) << "the library reads lower case";
     for (const char* invalid : {"", "ABC", "ZZZZ-ZZZZ-ZZZZ"})
         EXPECT_FALSE(KrvCodeIsValid(invalid)) << invalid;

@@ -3,6 +3,7 @@
 // material and KRV number, the dialogs' checks, the edit-change notice, edits
 // that land and survive saving in both formats, and erasing a plan symbol.
 #include "MarquellHost.h"
+#include "vcl/SysUtils.h"
 
 #include <ctime>
 
@@ -11,13 +12,6 @@ namespace {
 // KRV numbers the library reads (of silver and of a blue).
 const std::string kSilver = codeOf(0xC0C0C0);
 const std::string kBlue = codeOf(0xFFAE1A);
-
-std::string lowerCase(std::string text)
-{
-    for (char& letter : text)
-        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    return text;
-}
 
 // Places a marker at (x, 5) with the material of that list index and the code.
 std::string surface(int x, int material, const std::string& code, const std::string& description = "")
@@ -56,15 +50,25 @@ TEST_F(Marquell, MarkersShareTagsByMaterialAndCodeAsTyped)
     const std::string drawing = host_.folder().file("tags.dxf");
     const std::string output =
         run(kLoad + surface(5, 0, kSilver) + surface(10, 0, kSilver) + surface(15, 0, kBlue)
-            + surface(20, 0, lowerCase(kSilver)) + surface(25, 19, kSilver) + surface(30, 7, kSilver) + details(5)
+            + surface(20, 0, LowerCase(kSilver)) + surface(25, 19, kSilver) + surface(30, 7, kSilver) + details(5)
             + details(10) + details(15) + details(20) + details(25) + details(30) + "SAVEAS\n" + drawing + "\n");
-    EXPECT_TRUE(InOrder(output, {"200: Pt1", "200: Pt1", "200: Pt2", "200: Pt3", "205: " + lowerCase(kSilver),
+    EXPECT_TRUE(InOrder(output, {"200: Pt1", "200: Pt1", "200: Pt2", "200: Pt3", "205: " + LowerCase(kSilver),
                                  "200: Te1", "209: Tile", "200: Te2", "209: Textile"}));
     EXPECT_EQ(output.find("[script]"), std::string::npos) << output;
     std::ifstream saved(drawing);
     const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("VLMR_FINISH_CONTROL_DICTIONARY"), std::string::npos);
     EXPECT_NE(text.find("FINISH_CONTROLLER"), std::string::npos);
+}
+
+// The module's commands are the same in any case of their ASCII letters, in
+// every language (in Turkish the upper case of "i" is no "I").
+TEST_F(Marquell, ItsCommandsTypedInAnyCaseRun)
+{
+    const std::string output = run(kLoad + surface(5, 0, kSilver) + "SPECDETAiLS\n6,5\n!dialog print 200\n!dialog click 2\n"
+                                   + "specdetails\n6,5\n!dialog print 200\n!dialog click 2\n");
+    EXPECT_TRUE(InOrder(output, {"200: Pt1", "200: Pt1"})) << output;
+    EXPECT_EQ(output.find("Unknown command"), std::string::npos) << output;
 }
 
 // Tile (19) and Textile (7) share the prefix Te: each new tag takes its
@@ -179,7 +183,7 @@ TEST_F(Marquell, TheNoticeStaysAwayForTheRestOfTheDrawingWhenAskedTo)
 TEST_F(Marquell, PlanSlotsShareTagsWithEachOtherAndWithMarkers)
 {
     const std::string output = run(kLoad + surface(5, 0, kSilver) + "SPECPLAN\n20,20\n" + page(222, 0, kSilver)
-                                   + page(226, 0, kSilver) + page(225, 3, kBlue) + page(223, 0, lowerCase(kSilver))
+                                   + page(226, 0, kSilver) + page(225, 3, kBlue) + page(223, 0, LowerCase(kSilver))
                                    + "!dialog click 1\n" + kPlanTags);
     EXPECT_TRUE(InOrder(output, {"218: Pt1 (disabled)", "218:  (disabled)", "218: Pt1 (disabled)",
                                  "218: Pt2 (disabled)", "218: Cg1 (disabled)"}));

@@ -6,6 +6,7 @@
 #include "MarquellHost.h"
 
 #include "win32/Registry.h"
+#include "vcl/SysUtils.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -121,8 +122,7 @@ TEST_F(Marquell, TheEntriesOutliveTheModuleAndLoadItAtTheNextStart)
     host_.runVerbs({"load", "Marquell.arx", "unload", "Marquell.arx"});
     EXPECT_EQ(host_.status(), 0);
     // Key names keep the case they were first written in (Software or SOFTWARE).
-    std::string machine = hive("HKEY_LOCAL_MACHINE.reg");
-    std::transform(machine.begin(), machine.end(), machine.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string machine = LowerCase(hive("HKEY_LOCAL_MACHINE.reg"));
     for (const char* entry : {"\\applications\\marquell]", "\\software\\marquell\\commands]", "\"spectb\"=\"spectb\"",
                               "\\software\\marquell\\groups]", "\"vlmr\"=\"vlmr\"", "\"marquell\"=\"marquell\"",
                               "marquell.arx\""})

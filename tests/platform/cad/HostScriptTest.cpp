@@ -192,4 +192,18 @@ TEST(HostScript, ACommandOfARegisteredModuleLoadsIt)
     expectInOrder(output, {"[point] 5,6"});
 }
 
+// Commands are the same in any case of their ASCII letters, in every language
+// (in Turkish the upper case of "i" is no "I"): the host's own, a module's and
+// one that loads its registered module.
+TEST(HostScript, CommandsTypedInAnyCaseRun)
+{
+    const HostScript host = makeHost();
+    host.run(kLoad);
+    const std::string output = host.run("NEW\n_pickpoint\n5,6\nFiLEDiA\n1\n_piCKPOiNT\n7,8\nQUiT\n");
+    expectInOrder(output, {"[point] 5,6", "Enter new value for FILEDIA <0>: 1", "[point] 7,8", "Command: QUiT\n",
+                           "drawing unloaded, active window none"});
+    EXPECT_EQ(output.find("Unknown command"), std::string::npos) << output;
+    EXPECT_EQ(host.status(), 0) << output;
+}
+
 } // namespace

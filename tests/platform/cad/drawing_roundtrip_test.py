@@ -16,6 +16,7 @@ missing.
 """
 import io
 import itertools
+import os
 import re
 import struct
 import subprocess
@@ -49,6 +50,19 @@ REQUIRED_RECORDS = {"linetypes": {"BYBLOCK", "BYLAYER", "CONTINUOUS"}}
 
 def run_cadhost(*verbs):
     result = subprocess.run([CADHOST, *verbs], capture_output=True, text=True, timeout=300)
+    return result.returncode, result.stdout + result.stderr
+
+
+def run_cadhost_window(folder, script):
+    """cadhost's window (offscreen) fed by the script, in the test's language,
+    with its settings in the folder."""
+    path = folder / "commands.scr"
+    path.write_text(script)
+    environment = {**os.environ, "QT_QPA_PLATFORM": "offscreen", "TAVRIN_REGISTRY_DIR": str(folder / "registry"),
+                   "TAVRIN_CONFIG_DIR": str(folder / "config"), "XDG_CONFIG_HOME": str(folder / "home-config"),
+                   "XDG_RUNTIME_DIR": str(folder)}
+    result = subprocess.run([CADHOST, "--script", str(path)], capture_output=True, text=True, timeout=300,
+                            env=environment)
     return result.returncode, result.stdout + result.stderr
 
 
@@ -349,22 +363,47 @@ class RoundTrip(unittest.TestCase):
             self.assertTrue(b"caf\xe9 \\U+03A9\n" in written, "a text in that code page, escaped where it cannot hold it")
             self.assertFalse("é".encode("utf-8") in written, "no UTF-8")
 
+    @staticmethod
+    def drawing_in_code_page(encoding, layer, text):
+        """An R2000 drawing in that code page with the layer and the text on it."""
+        doc = ezdxf.new("R2000")
+        doc.encoding = encoding
+        doc.layers.add(layer, color=2)
+        doc.modelspace().add_text(text, dxfattribs={"layer": layer})
+        return doc
+
+    def assert_read_back(self, path, layer, text):
+        copy = ezdxf.readfile(path)
+        self.assertIn(layer, copy.layers)
+        self.assertEqual([text], [plain(each.dxf.text) for each in copy.modelspace().query("TEXT")])
+
     def test_a_drawing_keeps_its_own_code_page(self):
         with tempfile.TemporaryDirectory() as folder:
             folder = Path(folder)
-            doc = ezdxf.new("R2000")
-            doc.encoding = "cp1251"
-            doc.layers.add("Стены", color=2)
-            doc.modelspace().add_text("Кухня €", dxfattribs={"layer": "Стены"})
-            doc.saveas(folder / "in.dxf")
+            self.drawing_in_code_page("cp1251", "Стены", "Кухня €").saveas(folder / "in.dxf")
             status, output = run_cadhost("open", str(folder / "in.dxf"), "save", str(folder / "out.dxf"))
             self.assertEqual(0, status, output)
             written = (folder / "out.dxf").read_bytes()
             self.assertTrue(b"$DWGCODEPAGE\n  3\nANSI_1251\n" in written, "the code page declared")
             self.assertTrue("Кухня €".encode("cp1251") in written, "the text in that code page")
-            copy = ezdxf.readfile(folder / "out.dxf")
-            self.assertIn("Стены", copy.layers)
-            self.assertEqual(["Кухня €"], [plain(text.dxf.text) for text in copy.modelspace().query("TEXT")])
+            self.assert_read_back(folder / "out.dxf", "Стены", "Кухня €")
+
+    def test_a_code_page_named_in_lower_case_is_that_code_page_in_every_language(self):
+        # Other programs write "ansi_1254"; in Turkish the upper case of "i" is no "I".
+        with tempfile.TemporaryDirectory() as folder:
+            folder = Path(folder)
+            doc = self.drawing_in_code_page("cp1254", "Duvarı", "duvarı")
+            drawing = doc.encode(dxf_text(doc))
+            self.assertIn(b"ANSI_1254", drawing)
+            (folder / "in.dxf").write_bytes(drawing.replace(b"ANSI_1254", b"ansi_1254"))
+            status, output = run_cadhost_window(folder, f"OPEN\n{folder / 'in.dxf'}\nSAVEAS\n{folder / 'out.dwg'}\n")
+            self.assertEqual(0, status, output)
+            status, output = run_cadhost("open", str(folder / "out.dwg"), "save", str(folder / "again.dxf"))
+            self.assertEqual(0, status, output)
+            written = (folder / "again.dxf").read_bytes()
+            self.assertTrue(b"\nDuvar\xfd\n" in written, "the layer's name as the drawing held it")
+            self.assertTrue(b"\nduvar\xfd\n" in written, "the text as the drawing held it")
+            self.assert_read_back(folder / "again.dxf", "Duvarı", "duvarı")
 
 
 class NonFiniteNumbers(unittest.TestCase):

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 TEST(Format, FollowsTheFrameworkRules)
 {
     EXPECT_EQ(Format("%d items", 42), "42 items");
@@ -65,4 +67,27 @@ TEST(Rounding, TiesGoToEven)
     EXPECT_EQ(Round(127.5), 128);
     EXPECT_EQ(Round(-2.5), -2);
     EXPECT_EQ(Trunc(-2.7), -2);
+}
+
+// The system's own words map their ASCII letters alone, in every language the
+// suite runs in: Turkish's dotted and dotless i and Unicode's folding of "ı",
+// "İ", "ſ" and the Kelvin sign to ASCII letters take no part.
+TEST(TextCase, MapsAsciiLettersAlone)
+{
+    EXPECT_EQ(UpperCase("user id; quit; filedia"), "USER ID; QUIT; FILEDIA");
+    EXPECT_EQ(LowerCase("USER ID; QUIT; FILEDIA"), "user id; quit; filedia");
+    EXPECT_EQ(UpperCase("duvarı İ ſ é"), "DUVARı İ ſ é");
+    EXPECT_EQ(LowerCase("DUVARI İ \u212A \xE9"), "duvari İ \u212A \xE9");
+    const std::tuple<const char*, const char*, int> comparisons[] = {
+        {"User ID", "user id", 0}, {"FiLEDiA", "FILEDIA", 0}, {"ansi_1254", "ANSI_1254", 0},
+        {"a", "B", -1},            {"b", "A", 1},             {"ab", "AB", 0},
+        {"ab", "ABC", -1},         {"", "", 0},               {"ı", "I", 1},
+        {"İ", "i", 1},             {"ſ", "s", 1},             {"\u212A", "k", 1},
+        {"_", "a", 1},
+    };
+    for (const auto& [a, b, order] : comparisons) {
+        EXPECT_EQ(CompareText(a, b), order) << a << " " << b;
+        EXPECT_EQ(CompareText(b, a), -order) << b << " " << a;
+        EXPECT_EQ(SameText(a, b), order == 0) << a << " " << b;
+    }
 }

@@ -53,9 +53,6 @@ TEST_P(HiveValue, IsWrittenAsItsLineAndReadsBackAfterTheFileIsRewritten)
     EXPECT_EQ(query(key, c.name), c.readBack);
 }
 
-const DWORD ten = 10;
-const DWORD allBits = 0xFFFFFFFF;
-
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, HiveValue,
     ::testing::Values(

@@ -1,17 +1,11 @@
 #include "accmd.h"
 
+#include "vcl/SysUtils.h"
+
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 namespace {
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 bool filled(const char* text) { return text != nullptr && *text != '\0'; }
 
@@ -41,10 +35,10 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const char* groupName, const char
 {
     if (!filled(groupName) || !filled(globalName) || !filled(localName) || function == nullptr)
         return Acad::eInvalidInput;
-    auto found = std::find_if(m_groups.begin(), m_groups.end(), [&](const Group* g) { return sameName(g->name, groupName); });
+    auto found = std::find_if(m_groups.begin(), m_groups.end(), [&](const Group* g) { return SameText(g->name, groupName); });
     Group* group = found != m_groups.end() ? *found : m_groups.emplace_back(new Group{groupName, {}});
     for (const auto& command : group->commands)
-        if (sameName(command->globalName(), globalName) || sameName(command->localName(), localName))
+        if (SameText(command->globalName(), globalName) || SameText(command->localName(), localName))
             return Acad::eDuplicateKey;
     group->commands.push_back(
         std::make_unique<AcEdCommand>(groupName, globalName, localName, flags, function, resourceHandle));
@@ -57,7 +51,7 @@ AcEdCommand* AcEdCommandStack::lookupGlobalCmd(const char* globalName) const
 {
     for (auto group = m_groups.rbegin(); group != m_groups.rend(); ++group)
         for (const auto& command : (*group)->commands)
-            if (globalName != nullptr && sameName(command->globalName(), globalName))
+            if (globalName != nullptr && SameText(command->globalName(), globalName))
                 return command.get();
     return nullptr;
 }
@@ -66,7 +60,7 @@ AcEdCommand* AcEdCommandStack::lookupLocalCmd(const char* localName) const
 {
     for (auto group = m_groups.rbegin(); group != m_groups.rend(); ++group)
         for (const auto& command : (*group)->commands)
-            if (localName != nullptr && sameName(command->localName(), localName))
+            if (localName != nullptr && SameText(command->localName(), localName))
                 return command.get();
     return nullptr;
 }
@@ -74,10 +68,10 @@ AcEdCommand* AcEdCommandStack::lookupLocalCmd(const char* localName) const
 Acad::ErrorStatus AcEdCommandStack::removeCmd(const char* groupName, const char* globalName)
 {
     for (Group* group : m_groups) {
-        if (groupName == nullptr || !sameName(group->name, groupName))
+        if (groupName == nullptr || !SameText(group->name, groupName))
             continue;
         const auto removed = std::erase_if(group->commands, [&](const auto& command) {
-            return globalName != nullptr && sameName(command->globalName(), globalName);
+            return globalName != nullptr && SameText(command->globalName(), globalName);
         });
         return removed != 0 ? Acad::eOk : Acad::eKeyNotFound;
     }
@@ -87,7 +81,7 @@ Acad::ErrorStatus AcEdCommandStack::removeCmd(const char* groupName, const char*
 Acad::ErrorStatus AcEdCommandStack::removeGroup(const char* groupName)
 {
     const auto found = std::find_if(m_groups.begin(), m_groups.end(),
-                                    [&](const Group* g) { return groupName != nullptr && sameName(g->name, groupName); });
+                                    [&](const Group* g) { return groupName != nullptr && SameText(g->name, groupName); });
     if (found == m_groups.end())
         return Acad::eKeyNotFound;
     delete *found;
@@ -107,7 +101,7 @@ std::vector<const AcEdCommand*> AcEdCommandStack::commandsOf(const char* groupNa
 {
     std::vector<const AcEdCommand*> commands;
     for (const Group* group : m_groups)
-        if (groupName != nullptr && sameName(group->name, groupName))
+        if (groupName != nullptr && SameText(group->name, groupName))
             for (const auto& command : group->commands)
                 commands.push_back(command.get());
     return commands;

@@ -5,19 +5,12 @@
 #include "rxregsvc.h"
 
 #include "win32/Registry.h"
+#include "vcl/SysUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace {
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 std::string applicationsKey(const std::string& root) { return root + "\\Applications"; }
 
@@ -28,9 +21,9 @@ bool splitRegistryPath(std::string path, HKEY& hive, std::string& key)
     const std::size_t separator = path.find('\\');
     const std::string hiveName = path.substr(0, separator);
     key = separator == std::string::npos ? std::string() : path.substr(separator + 1);
-    if (sameName(hiveName, "HKEY_LOCAL_MACHINE"))
+    if (SameText(hiveName, "HKEY_LOCAL_MACHINE"))
         hive = HKEY_LOCAL_MACHINE;
-    else if (sameName(hiveName, "HKEY_CURRENT_USER"))
+    else if (SameText(hiveName, "HKEY_CURRENT_USER"))
         hive = HKEY_CURRENT_USER;
     else
         return false;
@@ -155,7 +148,7 @@ bool loadApplicationForCommand(const std::string& commandName)
 {
     for (const RegisteredApplication& application : registeredApplications())
         if ((application.loadControls & AcadApp::kOnCommandInvocation) != 0
-            && std::ranges::any_of(application.commands, [&](const std::string& c) { return sameName(c, commandName); })
+            && std::ranges::any_of(application.commands, [&](const std::string& c) { return SameText(c, commandName); })
             && !acrxDynamicLinker->isModuleLoaded(application.module.c_str()))
             return load(application);
     return false;
@@ -181,7 +174,7 @@ bool loadApplicationsForProxies(AcDbDatabase* database)
     bool loaded = false;
     for (const RegisteredApplication& application : registeredApplications())
         if ((application.loadControls & AcadApp::kOnProxyDetection) != 0
-            && std::ranges::any_of(wanted, [&](const std::string& app) { return sameName(app, application.name); })
+            && std::ranges::any_of(wanted, [&](const std::string& app) { return SameText(app, application.name); })
             && !acrxDynamicLinker->isModuleLoaded(application.module.c_str()))
             loaded = load(application) || loaded;
     return loaded;

@@ -4,6 +4,7 @@
 #include "rxregsvc.h"
 
 #include "afxwin.h"
+#include "vcl/SysUtils.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,9 +13,7 @@ namespace {
 
 bool isDxf(const std::string& fileName)
 {
-    std::string ending = std::filesystem::path(fileName).extension().string();
-    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ending == ".dxf";
+    return SameText(std::filesystem::path(fileName).extension().string(), ".dxf");
 }
 
 std::string titleOf(const std::string& fileName) { return std::filesystem::path(fileName).filename().string(); }

@@ -8,8 +8,8 @@
 #include "cadhost/TypedInput.h"
 
 #include "afxwin.h"
+#include "vcl/SysUtils.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -19,13 +19,6 @@ namespace cadhost {
 namespace {
 
 constexpr char kEscape = 27;
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // "x,y" or "x,y,z"; with a leading "@", relative to the last point. Only
 // finite coordinates make a point, also once reached from the last point.
@@ -164,10 +157,10 @@ void Editor::execute(const std::string& typed, bool transparent)
     if (global)
         name.erase(0, 1);
     AcEdCommand* command = global ? acedRegCmds->lookupGlobalCmd(name.c_str()) : acedRegCmds->lookupLocalCmd(name.c_str());
-    if (command == nullptr && m_finder && m_finder(upper(name)))
+    if (command == nullptr && m_finder && m_finder(UpperCase(name)))
         command = global ? acedRegCmds->lookupGlobalCmd(name.c_str()) : acedRegCmds->lookupLocalCmd(name.c_str());
     if (command == nullptr) {
-        acutPrintf("\nUnknown command \"%s\".  Press F1 for help.", upper(name).c_str());
+        acutPrintf("\nUnknown command \"%s\".  Press F1 for help.", UpperCase(name).c_str());
         return;
     }
     const Adesk::Int32 flags = command->commandFlags();
@@ -195,7 +188,7 @@ void Editor::execute(const std::string& typed, bool transparent)
     } catch (const std::exception& error) {
         acutPrintf("\n%s", error.what());
     } catch (...) {
-        acutPrintf("\nThe command %s failed.", upper(name).c_str());
+        acutPrintf("\nThe command %s failed.", UpperCase(name).c_str());
     }
     if (inDocument) {
         database->endUndoGroup();

@@ -11,6 +11,7 @@
 #include "dbsymtb.h"
 #include "rxmfcapi.h"
 #include "rxregsvc.h"
+#include "vcl/SysUtils.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -96,9 +97,7 @@ const HostMenuItem* hostItem(UINT id)
 
 bool isDxf(const std::string& fileName)
 {
-    std::string ending = std::filesystem::path(fileName).extension().string();
-    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ending == ".dxf";
+    return SameText(std::filesystem::path(fileName).extension().string(), ".dxf");
 }
 
 } // namespace

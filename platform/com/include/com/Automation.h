@@ -14,8 +14,8 @@
 // the caller's locale) at their first use by the object and keep it while the
 // object lives; until it is registered they fail with the loading error
 // (TYPE_E_LIBNOTREGISTERED), while the vtable members work all the same.
-// Listing ISupportErrorInfo among the further interfaces makes the object
-// answer it (S_OK for the dual interface).
+// Listing SupportErrorInfo<Dual> among the further interfaces makes the object
+// answer ISupportErrorInfo (S_OK for the dual interface).
 #pragma once
 
 #include "com/DispatchTable.h"
@@ -41,6 +41,18 @@ private:
     IID iid_;
     std::mutex mutex_;
     CComPtr<ITypeInfo> info_;
+};
+
+// ISupportErrorInfo of an object whose dual interface sets error information.
+template <class Dual>
+struct SupportErrorInfo : ISupportErrorInfo {
+    HRESULT InterfaceSupportsErrorInfo(REFIID riid) override
+    {
+        return IsEqualGUID(riid, Dual::InterfaceId) ? S_OK : S_FALSE;
+    }
+
+protected:
+    ~SupportErrorInfo() = default;
 };
 
 template <class T, class Dual, class... Others>
@@ -85,9 +97,6 @@ public:
         const DispatchTarget target{static_cast<Dual*>(static_cast<T*>(this)), Dual::DispatchMembers()};
         return info->Invoke(target, id, flags, params, result, exception, argumentError);
     }
-
-    // ISupportErrorInfo, for a class that lists it.
-    HRESULT InterfaceSupportsErrorInfo(REFIID riid) { return IsEqualGUID(riid, Dual::InterfaceId) ? S_OK : S_FALSE; }
 
 protected:
     // Leaves error information for the failing member (source: the ProgID of

@@ -1,6 +1,6 @@
 // Run-time basics of the component framework that the system's code is written
 // against: the common exception class, the formatting routine, the
-// string-to-integer routines and the rounding rules.
+// string-to-integer routines, the rounding rules and the case of the system's own words.
 #pragma once
 
 #include <cmath>
@@ -106,6 +106,44 @@ constexpr int HexDigitValue(char c)
         return c - 'A' + 10;
     return -1;
 }
+
+// The case of the system's own words (keys, commands, names of code pages,
+// file types and registry entries, SQL identifiers): ASCII letters alone map,
+// the same in every language, and every other byte stays as it is. Neither the
+// C library's locale nor Unicode's folding takes part.
+constexpr char UpCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char LowCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+inline std::string UpperCase(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = UpCase(c);
+    return result;
+}
+
+inline std::string LowerCase(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = LowCase(c);
+    return result;
+}
+
+// Compares as the texts' upper-case forms compare, byte by byte: below zero,
+// zero or above zero.
+constexpr int CompareText(std::string_view a, std::string_view b)
+{
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const auto x = static_cast<unsigned char>(UpCase(a[i]));
+        const auto y = static_cast<unsigned char>(UpCase(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+constexpr bool SameText(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareText(a, b) == 0; }
 
 // Rounds to the nearest integer, ties to even.
 inline std::int64_t Round(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }

@@ -16,6 +16,10 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 
 void AppendUtf8(std::string& out, char32_t code);
 
+// The text with each byte that is no part of valid UTF-8 replaced by U+FFFD,
+// for messages that quote what they were given.
+std::string ValidUtf8(std::string_view text);
+
 std::u16string Utf8ToUtf16(std::string_view text);
 
 // The text of UTF-16; a surrogate without its pair (other than an escaped

@@ -8,7 +8,7 @@
 
 namespace {
 
-class CProbe final : public com::AutomationObject<CProbe, IProbe, ISupportErrorInfo> {
+class CProbe final : public com::AutomationObject<CProbe, IProbe, com::SupportErrorInfo<IProbe>> {
 public:
     HRESULT Add(LONG a, LONG b, LONG* sum) override
     {
