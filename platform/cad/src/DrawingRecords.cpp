@@ -62,7 +62,7 @@ std::string unreadable(const AcDbObjectId& id, Acad::ErrorStatus status)
 Acad::ErrorStatus materialize(AcDbDatabase& database, StoredObject& stored, std::string& message)
 {
     const AcRxClass* loaded = acrxFindClass(stored.storedClass->name.c_str());
-    AcRxObject* made = loaded != nullptr ? loaded->create() : nullptr;
+    AcRxObject* made = loaded != nullptr && !isProxyClass(loaded) ? loaded->create() : nullptr;
     std::unique_ptr<AcDbObject> object(AcDbObject::cast(made));
     if (object == nullptr)
         delete made;
@@ -89,6 +89,11 @@ Acad::ErrorStatus materialize(AcDbDatabase& database, StoredObject& stored, std:
     }
     database.impl().adopt(stored.id, object.release());
     return Acad::eOk;
+}
+
+bool isProxyClass(const AcRxClass* aClass)
+{
+    return aClass == AcDbProxyObject::desc() || aClass == AcDbProxyEntity::desc();
 }
 
 const AcDbProxyData* proxyDataOf(const AcDbObject& object)

@@ -36,6 +36,10 @@ AcDbProxyClassInfo storedClassOf(const AcDbObject& object);
 // host's own classes, each DXF name once).
 void keepFileClass(std::vector<AcDbProxyClassInfo>& kept, const AcDbProxyClassInfo& info);
 
+// Whether the class is one of the host's proxy classes, which are made only
+// as proxies of another class: a record naming one is kept as read.
+bool isProxyClass(const AcRxClass* aClass);
+
 // The kept data of a proxy; null for any other object.
 const AcDbProxyData* proxyDataOf(const AcDbObject& object);
 

@@ -5,6 +5,7 @@
 #include "DrawingFiles.h"
 
 #include "dbdict.h"
+#include "acutads.h"
 #include "dbsymtb.h"
 #include "rxdict.h"
 
@@ -361,15 +362,38 @@ private:
             return Acad::eInvalidInput;
         }
         AcDbDxfListFiler filer(AcDb::kFileFiler, &m_database);
-        if (const Acad::ErrorStatus status = access.object()->dxfOutFields(&filer); status != Acad::eOk)
-            return fail(id, status);
-        type = stored.dxfName;
+        const AcDbProxyData* proxy = proxyDataOf(*access.object());
+        if (proxy != nullptr && !proxy->isFromDxf()) {
+            if (const Acad::ErrorStatus status = writeProxyRecord(*access.object(), *proxy, filer); status != Acad::eOk)
+                return fail(id, status);
+            type = proxy->proxyRecordType();
+        } else {
+            if (const Acad::ErrorStatus status = access.object()->dxfOutFields(&filer); status != Acad::eOk)
+                return fail(id, status);
+            type = stored.dxfName;
+        }
         items = filer.items();
         // A proxy's record holds its extended data; another object keeps it beside.
         if (const KeptGroups* kept = AcDbObjectAccess::kept(*access.object());
             kept != nullptr && proxyDataOf(*access.object()) == nullptr)
             items.insert(items.end(), kept->extendedData.begin(), kept->extendedData.end());
         return Acad::eOk;
+    }
+
+    // An object of a class that is not loaded, read from a DWG file, is
+    // written as the proxy record DXF has for it: the common data as the host
+    // models it, then the data in DWG form, naming its class in CLASSES.
+    Acad::ErrorStatus writeProxyRecord(const AcDbObject& object, const AcDbProxyData& proxy, AcDbDxfFiler& filer) const
+    {
+        const auto* entity = AcDbEntity::cast(&object);
+        const Acad::ErrorStatus common =
+            entity != nullptr ? entity->AcDbEntity::dxfOutFields(&filer) : object.AcDbObject::dxfOutFields(&filer);
+        if (common != Acad::eOk)
+            return common;
+        const auto found = std::find(m_classOrder.begin(), m_classOrder.end(), proxy.originalClass().dxfName);
+        const int kFirstClassNumber = 500;
+        const int number = found != m_classOrder.end() ? kFirstClassNumber + static_cast<int>(found - m_classOrder.begin()) : 0;
+        return proxy.writeProxyRecord(&filer, number);
     }
 
     Acad::ErrorStatus writeObject(std::string& out, const AcDbObjectId& id)
@@ -388,8 +412,6 @@ private:
         const AcDbObject* object = objectOf(id);
         m_message = describe(id, object != nullptr ? storedClassOf(*object).name : "?") + ": " +
                     acadErrorStatusText(status);
-        if (status == Acad::eCannotSaveProxyInThisFormat)
-            m_message += " (its class is not loaded and it was read from a DWG file: save it as DWG)";
         return status;
     }
 
@@ -645,7 +667,9 @@ public:
         std::unique_ptr<AcRxDictionaryIterator> each(acrxClassDictionary->newIterator());
         for (; !each->done(); each->next()) {
             const auto* aClass = static_cast<const AcRxClass*>(each->object());
-            if (aClass->isHostClass() && *aClass->dxfName() != '\0')
+            // Proxy records (ACAD_PROXY_OBJECT, ACAD_PROXY_ENTITY) are kept as
+            // records of their own type, like those of any class not loaded.
+            if (aClass->isHostClass() && *aClass->dxfName() != '\0' && !isProxyClass(aClass))
                 m_hostClasses[aClass->dxfName()] = aClass->name();
         }
     }
@@ -940,8 +964,6 @@ private:
             else if (item.code == AcDb::kDxfSymbolTableName && block.name.empty())
                 block.name = item.text;
         }
-        if (block.record.isNull() && block.name.empty())
-            return fail(Acad::eDrawingFileCorrupt, "a block without name or block table record");
         index = kNoBlock;
         if (m_pass != Pass::kObjects) {
             reserveHandle(items);
@@ -1041,9 +1063,12 @@ private:
             giveHandle(record.type, id.handle(), m_stored.dxfData);
         for (AcDbDxfItem& item : m_stored.dxfData)
             decodeText(item);
-        if (place == Place::kBlockEntity || place == Place::kEntity)
+        if (place == Place::kBlockEntity || place == Place::kEntity) {
             addSubclassMarkers(record.type, m_stored.dxfData);
-        else if (place == Place::kBlockTable || place == Place::kTableRecord)
+            gatherEntityGroups(m_stored.dxfData);
+        } else if (place == Place::kObject) {
+            addSubclassMarkers(record.type, m_stored.dxfData);
+        } else if (place == Place::kBlockTable || place == Place::kTableRecord)
             addBlockTableMarkers(place == Place::kBlockTable, m_stored.dxfData);
         if (const Acad::ErrorStatus status = materialize(m_database, m_stored, m_message); status != Acad::eOk)
             return status;
@@ -1122,10 +1147,12 @@ private:
             return status;
         if (const Acad::ErrorStatus status = completeDrawing(); status != Acad::eOk)
             return status;
-        if (const Acad::ErrorStatus status = checkLayouts(); status != Acad::eOk)
+        if (const Acad::ErrorStatus status = mendLayouts(); status != Acad::eOk)
             return status;
         attachEntities();
         keepBlockRecords();
+        for (const std::string& what : m_mends)
+            acutPrintf("\n%s", what.c_str());
         return Acad::eOk;
     }
 
@@ -1151,7 +1178,8 @@ private:
 
     // A drawing from elsewhere may lack the block table, a space or the
     // named-object dictionary; the host adds what is missing. A block whose
-    // name no block table record can take is refused.
+    // name no block table record can take is refused; one without name
+    // whose record is missing gets a new one, as an audit gives it.
     Acad::ErrorStatus completeDrawing()
     {
         AcDbDatabase::Impl& impl = m_database.impl();
@@ -1168,7 +1196,7 @@ private:
             if (AcDbBlockTableRecord::cast(objectOf(impl.idFor(block.record, false))) != nullptr)
                 continue;
             if (block.name.empty())
-                return fail(Acad::eDrawingFileCorrupt, "a block without name or block table record");
+                continue;
             names.push_back(spaceNamed(block.name));
         }
         for (const std::string& name : names) {
@@ -1189,27 +1217,103 @@ private:
             m_database.addAcDbObject(impl.namedObjects, dictionary);
             dictionary->close();
         }
+        return mendNamelessBlocks();
+    }
+
+    // A block without name whose block table record is missing gets a new,
+    // anonymous one; its BLOCK and ENDBLK records name it.
+    Acad::ErrorStatus mendNamelessBlocks()
+    {
+        for (BlockOfSection& block : m_blocks) {
+            if (!block.name.empty() || AcDbBlockTableRecord::cast(objectOf(m_database.impl().idFor(block.record, false))) != nullptr)
+                continue;
+            const AcDbHandle begin = handleOf(block.begin);
+            mended((begin.isNull() ? std::string("A block without name") : "Block " + begin.text()) + ": " +
+                   (block.record.isNull() ? "its block table record" : "block table record " + block.record.text()) +
+                   " is missing: a new one was made");
+            AcDbObjectId made;
+            if (const Acad::ErrorStatus status = newBlockRecord("*U", made); status != Acad::eOk)
+                return status;
+            block.name = recordNameOf(made);
+            block.record = made.handle();
+            for (AcDbDxfItemList* items : {&block.begin, &block.end})
+                nameRecord(*items, made.handle(), items == &block.begin ? block.name : std::string());
+        }
         return Acad::eOk;
     }
 
+    // A new block table record named after the prefix with the first number
+    // no record has ("*U1", "*Paper_Space1").
+    Acad::ErrorStatus newBlockRecord(const std::string& prefix, AcDbObjectId& made)
+    {
+        auto* table = static_cast<AcDbBlockTable*>(objectOf(m_database.impl().blockTable));
+        std::string name;
+        for (int number = 1; name.empty() || !findRecordId(table->recordIds(), name.c_str(), false).isNull(); ++number)
+            name = prefix + std::to_string(number);
+        AcDbObjectAccess::beginRestore(*table);
+        auto record = std::make_unique<AcDbBlockTableRecord>();
+        record->setName(name.c_str());
+        const Acad::ErrorStatus added = table->add(made, record.get());
+        AcDbObjectAccess::endRestore(*table);
+        if (added != Acad::eOk)
+            return fail(Acad::eDrawingFileCorrupt, "the block \"" + name + "\" cannot stand in the block table (" +
+                                                       acadErrorStatusText(added) + ")");
+        record.release()->close();
+        return Acad::eOk;
+    }
+
+    std::string recordNameOf(const AcDbObjectId& recordId)
+    {
+        return static_cast<const AcDbBlockTableRecord*>(objectOf(recordId))->recordName();
+    }
+
+    // Gives the groups of a BLOCK or ENDBLK record the owner (330) and, when
+    // a name is given, the name (2) of the record that was made for them.
+    static void nameRecord(AcDbDxfItemList& items, const AcDbHandle& record, const std::string& name)
+    {
+        const auto set = [&items](int code, const AcDbDxfItem& value, std::size_t insertAt) {
+            const auto found = std::find_if(items.begin(), items.end(), [code](const AcDbDxfItem& item) { return item.code == code; });
+            if (found != items.end())
+                *found = value;
+            else
+                items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(insertAt, items.size())), value);
+        };
+        if (items.empty())
+            return;
+        const bool hasHandle = items.front().code == AcDb::kDxfHandle;
+        set(AcDb::kDxfSoftPointerId, AcDbDxfItem::ofHandle(AcDb::kDxfSoftPointerId, record), hasHandle ? 1 : 0);
+        if (!name.empty())
+            set(AcDb::kDxfSymbolTableName, AcDbDxfItem::ofText(AcDb::kDxfSymbolTableName, name), items.size());
+    }
+
+    // The command line says what was mended, as an audit does.
+    void mended(const std::string& what) { m_mends.push_back(what); }
+
     // A layout draws the entities of its block table record: one that names
-    // none the drawing holds has nothing to draw.
-    Acad::ErrorStatus checkLayouts()
+    // none the drawing holds gets a new one, as an audit gives it.
+    Acad::ErrorStatus mendLayouts()
     {
         for (const AcDbObjectId& id : m_layouts) {
-            const AcDbProxyData* data = proxyDataOf(*objectOf(id));
-            if (data == nullptr || !data->isFromDxf())
+            auto* proxy = AcDbProxyObject::cast(objectOf(id));
+            if (proxy == nullptr || !proxy->proxyData().isFromDxf())
                 continue;
-            const AcDbDxfItemList& items = data->dxfData();
+            AcDbDxfItemList& items = proxy->proxyData().dxfData();
             const auto layout = std::find_if(items.begin(), items.end(), [](const AcDbDxfItem& item) {
                 return item.code == AcDb::kDxfSubclass && item.text == "AcDbLayout";
             });
-            const AcDbDxfItemList own(layout, items.end());
-            const AcDbHandle record = groupOf(own, AcDb::kDxfSoftPointerId, AcDbDxfItem::ofHandle(0, {})).handle;
-            if (AcDbBlockTableRecord::cast(objectOf(m_database.impl().idFor(record, false))) == nullptr)
-                return fail(Acad::eDrawingFileCorrupt, "the layout \"" + textOf(own, 1) + "\" (object " + id.handle().text() +
-                                                           ") names block table record " + record.text() +
-                                                           ", which the drawing does not hold");
+            const auto reference = std::find_if(layout, items.end(), [](const AcDbDxfItem& item) {
+                return item.code == AcDb::kDxfSoftPointerId && item.kind() == AcDbDxfValueKind::kHandle;
+            });
+            if (reference == items.end() ||
+                AcDbBlockTableRecord::cast(objectOf(m_database.impl().idFor(reference->handle, false))) != nullptr)
+                continue;
+            AcDbObjectId made;
+            if (const Acad::ErrorStatus status = newBlockRecord(ACDB_PAPER_SPACE, made); status != Acad::eOk)
+                return status;
+            const AcDbHandle missing = reference->handle;
+            reference->handle = made.handle();
+            mended(textOf(AcDbDxfItemList(layout, items.end()), 1) + ": block table record " + missing.text() +
+                   " is missing: a new one was made");
         }
         return Acad::eOk;
     }
@@ -1302,6 +1406,7 @@ private:
     std::vector<AcDbObjectId> m_layouts;
     std::vector<BuiltEntity> m_entities;
     std::vector<BlockOfSection> m_blocks;
+    std::vector<std::string> m_mends;
 };
 
 } // namespace

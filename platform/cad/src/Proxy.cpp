@@ -3,6 +3,8 @@
 #include "DxfText.h"
 #include "HostClasses.h"
 
+#include <algorithm>
+
 Acad::ErrorStatus AcDbProxyData::readDwg(AcDbDwgFiler* filer,
                                          const std::function<Acad::ErrorStatus(AcDbDwgFiler*)>& base)
 {
@@ -69,6 +71,30 @@ Acad::ErrorStatus AcDbProxyData::writeDxf(AcDbDxfFiler* filer) const
         return Acad::eCannotSaveProxyInThisFormat;
     for (const AcDbDxfItem& item : m_dxfData)
         filer->writeItem(item);
+    return filer->filerStatus();
+}
+
+const char* AcDbProxyData::proxyRecordType() const
+{
+    return m_class.isEntity ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT";
+}
+
+Acad::ErrorStatus AcDbProxyData::writeProxyRecord(AcDbDxfFiler* filer, int classNumber) const
+{
+    // The record's own identifiers: 498 an entity's, 499 an object's.
+    constexpr std::size_t kChunkSize = 127;
+    filer->writeString(AcDb::kDxfSubclass, m_class.isEntity ? "AcDbProxyEntity" : "AcDbProxyObject");
+    filer->writeInt32(90, m_class.isEntity ? 498 : 499);
+    filer->writeInt32(91, classNumber);
+    filer->writeInt32(93, static_cast<Adesk::Int32>(m_dwgData.size() * 8));
+    for (std::size_t at = 0; at < m_dwgData.size(); at += kChunkSize) {
+        const auto begin = m_dwgData.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto end = m_dwgData.begin() + static_cast<std::ptrdiff_t>(std::min(at + kChunkSize, m_dwgData.size()));
+        filer->writeItem(AcDbDxfItem::ofBytes(310, {begin, end}));
+    }
+    filer->writeInt32(94, 0);
+    filer->writeInt32(95, AcDb::kDHL_CURRENT | (AcDb::kMReleaseCurrent << 16));
+    filer->writeInt16(70, 0); // the data is in DWG form
     return filer->filerStatus();
 }
 

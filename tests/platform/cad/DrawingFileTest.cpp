@@ -209,7 +209,10 @@ TEST_F(DrawingFormats, ProxyFromADxfFilePassesThroughADwgFile)
     EXPECT_EQ(expected, cadtest::describeDrawing(reopened));
 }
 
-TEST_F(DrawingFormats, ProxyFromADwgFileCannotBeWrittenAsDxf)
+// An object of a class that is not loaded, read from a DWG file, is written
+// to DXF as the proxy record that format has for it, its data in binary
+// chunks and its class in CLASSES; what a save wrote opens again as it was.
+TEST_F(DrawingFormats, ProxyFromADwgFileIsWrittenAsAProxyRecordOfDxf)
 {
     AcDbDatabase original;
     cadtest::fillSampleDrawing(original);
@@ -219,9 +222,19 @@ TEST_F(DrawingFormats, ProxyFromADwgFileCannotBeWrittenAsDxf)
     {
         AcDbDatabase withProxy(false);
         ASSERT_EQ(Acad::eOk, withProxy.readDwgFile(folder.file("a.dwg").c_str()));
-        EXPECT_EQ(Acad::eCannotSaveProxyInThisFormat, withProxy.dxfOut(folder.file("b.dxf").c_str()));
-        EXPECT_NE(std::string::npos, withProxy.fileErrorText().find("save it as DWG"));
-        EXPECT_FALSE(std::filesystem::exists(folder.file("b.dxf")));
+        ASSERT_EQ(Acad::eOk, withProxy.dxfOut(folder.file("b.dxf").c_str())) << withProxy.fileErrorText();
+        const auto proxyRecord = [](const std::string& content) {
+            const std::size_t start = content.find("  0\nACAD_PROXY_OBJECT\n");
+            return start == std::string::npos ? std::string() : content.substr(start, content.find("  0\n", start + 1) - start);
+        };
+        const std::string written = contentOf(folder.file("b.dxf"));
+        EXPECT_NE(std::string::npos, proxyRecord(written).find("100\nAcDbProxyObject\n 90\n499\n 91\n500\n 93\n"));
+        EXPECT_NE(std::string::npos, proxyRecord(written).find("310\n"));
+        EXPECT_NE(std::string::npos, written.find("  0\nCLASS\n  1\nTESTMARKER\n  2\nTestMarker\n"));
+        AcDbDatabase reopened(false);
+        ASSERT_EQ(Acad::eOk, reopened.dxfIn(folder.file("b.dxf").c_str())) << reopened.fileErrorText();
+        ASSERT_EQ(Acad::eOk, reopened.dxfOut(folder.file("c.dxf").c_str())) << reopened.fileErrorText();
+        EXPECT_EQ(proxyRecord(written), proxyRecord(contentOf(folder.file("c.dxf"))));
     }
     TestMarker::rxInit();
 }

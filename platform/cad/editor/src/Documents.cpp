@@ -10,13 +10,6 @@
 
 namespace {
 
-bool isDxf(const std::string& fileName)
-{
-    std::string ending = std::filesystem::path(fileName).extension().string();
-    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ending == ".dxf";
-}
-
 std::string titleOf(const std::string& fileName) { return std::filesystem::path(fileName).filename().string(); }
 
 } // namespace
@@ -121,7 +114,7 @@ AcApDocument* AcApDocManager::appContextOpenDocument(const char* fileName, std::
         return open;
     }
     auto database = std::make_unique<AcDbDatabase>(false);
-    const Acad::ErrorStatus status = isDxf(name) ? database->dxfIn(name.c_str()) : database->readDwgFile(name.c_str());
+    const Acad::ErrorStatus status = database->readDrawingFile(name.c_str());
     if (status != Acad::eOk) {
         if (errorText != nullptr)
             *errorText = database->fileErrorText().empty() ? acadErrorStatusText(status) : database->fileErrorText();
