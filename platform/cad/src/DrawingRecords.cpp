@@ -1,6 +1,7 @@
 #include "DrawingRecords.h"
 
 #include "DatabaseImpl.h"
+#include "KeptGroups.h"
 
 #include <algorithm>
 #include <memory>
@@ -87,6 +88,8 @@ Acad::ErrorStatus materialize(AcDbDatabase& database, StoredObject& stored, std:
             message += " (" + filerMessage + ")";
         return status;
     }
+    if (AcDbObjectAccess::kept(*object) != nullptr)
+        AcDbObjectAccess::keptForWrite(*object).shrinkToFit();
     database.impl().adopt(stored.id, object.release());
     return Acad::eOk;
 }

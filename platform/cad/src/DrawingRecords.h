@@ -63,14 +63,15 @@ private:
 };
 
 // A drawing file made whole by a Writer (constructed with the database and the
-// message, then write(content)) and put in place whole.
+// message, then write(pieces): the file's content in pieces, so that none is
+// copied into another) and put in place whole.
 template <class Writer>
 Acad::ErrorStatus writeDrawingWith(AcDbDatabase& database, const std::string& path, std::string& message)
 {
-    std::string content;
-    if (const Acad::ErrorStatus status = Writer(database, message).write(content); status != Acad::eOk)
+    std::vector<std::string> pieces;
+    if (const Acad::ErrorStatus status = Writer(database, message).write(pieces); status != Acad::eOk)
         return status;
-    return writeFileAtomically(path, content, message);
+    return writeFileAtomically(path, std::vector<std::string_view>(pieces.begin(), pieces.end()), message);
 }
 
 // "object 2F of class AcDbCircle"

@@ -45,8 +45,10 @@ class DwgWriter {
 public:
     DwgWriter(AcDbDatabase& database, std::string& message) : m_database(database), m_message(message) {}
 
-    Acad::ErrorStatus write(std::string& content)
+    Acad::ErrorStatus write(std::vector<std::string>& pieces)
     {
+        pieces.assign(1, {});
+        std::string& content = pieces.front();
         AcDbDatabase::Impl& impl = m_database.impl();
         for (const AcDbProxyClassInfo& info : impl.fileClasses)
             classIndex(info);

@@ -126,39 +126,41 @@ public:
     {
     }
 
-    Acad::ErrorStatus write(std::string& out)
+    // The file in two pieces: the header (with the handle seed, known once
+    // the rest is written) and what follows it, each section written in
+    // place, so that the file is in memory once while it is written.
+    Acad::ErrorStatus write(std::vector<std::string>& pieces)
     {
-        std::string classes, tables, blocks, entities, objects;
-        Acad::ErrorStatus status = collect();
-        if (status == Acad::eOk)
-            status = writeTables(tables);
-        if (status == Acad::eOk)
-            status = writeBlocks(blocks);
-        if (status == Acad::eOk)
-            status = writeEntities(entities);
-        if (status == Acad::eOk)
-            status = writeObjects(objects);
-        if (status != Acad::eOk)
+        if (const Acad::ErrorStatus status = collect(); status != Acad::eOk)
             return status;
-        writeClasses(classes);
+        pieces.assign(2, {});
+        std::string& out = pieces.back();
+        otherSectionsAfter(out, kModelledSections.front());
+        using SectionWriter = Acad::ErrorStatus (DxfWriter::*)(std::string&);
+        const std::array<SectionWriter, kModelledSections.size() - 1> writers = {
+            &DxfWriter::writeClasses, &DxfWriter::writeTables, &DxfWriter::writeBlocks, &DxfWriter::writeEntities,
+            &DxfWriter::writeObjects};
+        for (std::size_t i = 0; i < writers.size(); ++i) {
+            const std::string_view name = kModelledSections[i + 1];
+            beginSection(out, name);
+            if (const Acad::ErrorStatus status = (this->*writers[i])(out); status != Acad::eOk)
+                return status;
+            text(out, 0, "ENDSEC");
+            otherSectionsAfter(out, name);
+        }
+        text(out, 0, "EOF");
 
-        std::string header;
+        std::string& header = pieces.front();
         const AcDbDatabase::Impl& impl = m_database.impl();
+        otherSectionsAfter(header, "");
+        beginSection(header, kModelledSections.front());
         variable(header, "$ACADVER", AcDbDxfItem::ofText(1, std::string(kWrittenVersion)));
         variable(header, "$DWGCODEPAGE", AcDbDxfItem::ofText(3, impl.codePage));
         variable(header, "$HANDSEED", AcDbDxfItem::ofHandle(5, m_nextAux));
         variable(header, "$TILEMODE", AcDbDxfItem::ofInteger(70, impl.tilemode ? 1 : 0));
         for (const AcDbDxfItem& item : impl.headerVariables)
             emit(header, item);
-        out.clear();
-        otherSectionsAfter(out, "");
-        const std::array<const std::string*, kModelledSections.size()> bodies = {&header, &classes, &tables,
-                                                                                  &blocks, &entities, &objects};
-        for (std::size_t i = 0; i < bodies.size(); ++i) {
-            section(out, kModelledSections[i], *bodies[i]);
-            otherSectionsAfter(out, kModelledSections[i]);
-        }
-        text(out, 0, "EOF");
+        text(header, 0, "ENDSEC");
         return Acad::eOk;
     }
 
@@ -196,12 +198,10 @@ private:
         text(out, 9, name);
         emit(out, value);
     }
-    void section(std::string& out, std::string_view name, const std::string& body) const
+    void beginSection(std::string& out, std::string_view name) const
     {
         text(out, 0, "SECTION");
         text(out, 2, std::string(name));
-        out += body;
-        text(out, 0, "ENDSEC");
     }
 
     // The sections the host does not model that followed that one (none: the first).
@@ -209,9 +209,9 @@ private:
     {
         for (const OtherSection& other : m_database.impl().otherSections)
             if (other.follows == modelled) {
-                std::string body;
-                emit(body, other.groups);
-                section(out, other.name, body);
+                beginSection(out, other.name);
+                emit(out, other.groups);
+                text(out, 0, "ENDSEC");
             }
     }
 
@@ -333,7 +333,7 @@ private:
                     m_applications.insert(item.text);
     }
 
-    void writeClasses(std::string& out) const
+    Acad::ErrorStatus writeClasses(std::string& out)
     {
         for (const std::string& dxfName : m_classOrder) {
             const AcDbProxyClassInfo& info = m_classes.at(dxfName);
@@ -346,6 +346,7 @@ private:
             integer(out, 280, kept ? 1 : 0);
             integer(out, 281, info.isEntity ? 1 : 0);
         }
+        return Acad::eOk;
     }
 
     // The groups an object files, and the type of its record.

@@ -59,6 +59,8 @@ Acad::ErrorStatus AcDbProxyData::readDxf(AcDbDxfFiler* filer,
     AcDbDxfItem item;
     while (filer->readItem(item) == Acad::eOk)
         m_dxfData.push_back(item);
+    // Kept for as long as the drawing is open: no room beyond the groups.
+    m_dxfData.shrink_to_fit();
     // The common data as far as it is there; a proxy keeps whatever follows.
     AcDbDxfListFiler data(m_dxfData, filer->filerType(), filer->database());
     base(&data);
