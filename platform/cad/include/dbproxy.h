@@ -45,11 +45,12 @@ public:
     // drawing writer files that as a proxy record (writeProxyRecord).
     Acad::ErrorStatus writeDxf(AcDbDxfFiler* filer) const;
     // The groups of a DXF proxy record after the common data (marker
-    // AcDbProxyObject or AcDbProxyEntity) for data that came from a DWG file:
-    // the class's number in the CLASSES section and the data in binary chunks.
-    Acad::ErrorStatus writeProxyRecord(AcDbDxfFiler* filer, int classNumber) const;
+    // AcDbProxyObject or AcDbProxyEntity) for an object's DWG data: the
+    // class's number in the CLASSES section and the data in binary chunks.
+    static Acad::ErrorStatus writeProxyRecord(AcDbDxfFiler* filer, bool isEntity, const std::vector<Adesk::UInt8>& dwgData,
+                                              int classNumber);
     // The record type of that proxy record.
-    const char* proxyRecordType() const;
+    static const char* proxyRecordType(bool isEntity);
 
 private:
     AcDbProxyClassInfo m_class;

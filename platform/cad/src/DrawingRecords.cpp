@@ -51,7 +51,7 @@ std::unique_ptr<AcDbObject> makeProxy(const StoredObject& stored)
 
 std::string describe(const AcDbObjectId& id, const std::string& className)
 {
-    return "object " + id.handle().text() + " of class " + className;
+    return "object " + id.handle().text() + " of class " + (className.empty() ? "?" : className);
 }
 
 std::string unreadable(const AcDbObjectId& id, Acad::ErrorStatus status)

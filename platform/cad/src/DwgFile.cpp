@@ -313,10 +313,16 @@ private:
         return std::min<std::size_t>(count, filer.data().size());
     }
 
+    // A record kept in DXF form is written back under its type, the DXF name
+    // of its class: one without cannot be, so the drawing is refused here.
     bool decodeDxf(StoredObject& object)
     {
         std::string error;
         object.inDxf = true;
+        if (object.storedClass->dxfName.empty()) {
+            m_message = describe(object.id, object.storedClass->name) + ": its class has no DXF name for its DXF record";
+            return false;
+        }
         if (readKeptDxfGroups(bytesOf(object.dwgData), object.dxfData, error, object.storedClass->dxfName))
             return true;
         m_message = describe(object.id, object.storedClass->name) + ": " + error;

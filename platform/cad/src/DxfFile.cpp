@@ -311,7 +311,7 @@ private:
     // Record types that came without a class of their own (TEXT, INSERT, XRECORD...) stay out.
     void noteClass(const AcDbProxyClassInfo& stored)
     {
-        if (stored.dxfName == "TABLE" || isStandardTable(stored.dxfName) ||
+        if (stored.dxfName.empty() || stored.dxfName == "TABLE" || isStandardTable(stored.dxfName) ||
             (stored.name == stored.dxfName && stored.appName.empty()))
             return;
         if (m_classes.emplace(stored.dxfName, stored).second)
@@ -358,16 +358,13 @@ private:
             return access.status();
         }
         const AcDbProxyClassInfo stored = storedClassOf(*access.object());
-        if (stored.dxfName.empty()) {
-            m_message = describe(id, stored.name) + ": its class has no DXF name";
-            return Acad::eInvalidInput;
-        }
         AcDbDxfListFiler filer(AcDb::kFileFiler, &m_database);
         const AcDbProxyData* proxy = proxyDataOf(*access.object());
-        if (proxy != nullptr && !proxy->isFromDxf()) {
-            if (const Acad::ErrorStatus status = writeProxyRecord(*access.object(), *proxy, filer); status != Acad::eOk)
+        // Data of DWG form, and objects of a class without DXF record, go as proxy records.
+        if ((proxy != nullptr && !proxy->isFromDxf()) || (proxy == nullptr && stored.dxfName.empty())) {
+            if (const Acad::ErrorStatus status = writeProxyRecord(*access.object(), stored, filer); status != Acad::eOk)
                 return fail(id, status);
-            type = proxy->proxyRecordType();
+            type = AcDbProxyData::proxyRecordType(stored.isEntity);
         } else {
             if (const Acad::ErrorStatus status = access.object()->dxfOutFields(&filer); status != Acad::eOk)
                 return fail(id, status);
@@ -381,20 +378,30 @@ private:
         return Acad::eOk;
     }
 
-    // An object of a class that is not loaded, read from a DWG file, is
-    // written as the proxy record DXF has for it: the common data as the host
-    // models it, then the data in DWG form, naming its class in CLASSES.
-    Acad::ErrorStatus writeProxyRecord(const AcDbObject& object, const AcDbProxyData& proxy, AcDbDxfFiler& filer) const
+    // An object of a class that is not loaded, read from a DWG file, or of a
+    // class that has no DXF record, is written as the proxy record DXF has
+    // for it: the common data as the host models it, then the data in DWG
+    // form, naming its class in CLASSES (0 for one without DXF name).
+    Acad::ErrorStatus writeProxyRecord(const AcDbObject& object, const AcDbProxyClassInfo& stored, AcDbDxfFiler& filer) const
     {
         const auto* entity = AcDbEntity::cast(&object);
-        const Acad::ErrorStatus common =
+        Acad::ErrorStatus status =
             entity != nullptr ? entity->AcDbEntity::dxfOutFields(&filer) : object.AcDbObject::dxfOutFields(&filer);
-        if (common != Acad::eOk)
-            return common;
-        const auto found = std::find(m_classOrder.begin(), m_classOrder.end(), proxy.originalClass().dxfName);
+        if (status != Acad::eOk)
+            return status;
+        std::vector<Adesk::UInt8> ownData;
+        const AcDbProxyData* proxy = proxyDataOf(object);
+        if (proxy == nullptr) {
+            AcDbDwgStreamFiler data(AcDb::kFileFiler, &m_database);
+            if (status = object.dwgOutFields(&data); status != Acad::eOk)
+                return status;
+            ownData = data.data();
+        }
+        const auto found = stored.dxfName.empty() ? m_classOrder.end()
+                                                  : std::find(m_classOrder.begin(), m_classOrder.end(), stored.dxfName);
         const int kFirstClassNumber = 500;
         const int number = found != m_classOrder.end() ? kFirstClassNumber + static_cast<int>(found - m_classOrder.begin()) : 0;
-        return proxy.writeProxyRecord(&filer, number);
+        return AcDbProxyData::writeProxyRecord(&filer, stored.isEntity, proxy != nullptr ? proxy->dwgData() : ownData, number);
     }
 
     Acad::ErrorStatus writeObject(std::string& out, const AcDbObjectId& id)
@@ -1073,6 +1080,9 @@ private:
             addBlockTableMarkers(place == Place::kBlockTable, m_stored.dxfData);
         if (const Acad::ErrorStatus status = materialize(m_database, m_stored, m_message); status != Acad::eOk)
             return status;
+        // A block holds entities only: an object of another of the host's classes has no place there.
+        if ((place == Place::kBlockEntity || place == Place::kEntity) && AcDbEntity::cast(objectOf(id)) == nullptr)
+            return fail(Acad::eDrawingFileCorrupt, describe(id, m_stored.storedClass->name) + " is no entity and stands among entities");
         if (place == Place::kBlockTable)
             m_blockTable = id;
         else if (place == Place::kObject && m_namedObjects.isNull())

@@ -15,6 +15,8 @@ namespace {
 
 using Kind = AcDbDxfValueKind;
 
+constexpr int kHeaderVariableName = 9;
+
 // The pairs of caret notation: a caret and a character from @ to _ for a
 // control character.
 bool makesCaretPair(char next) { return next >= '@' && next <= '_'; }
@@ -640,10 +642,11 @@ bool DxfGroupParser::next(AcDbDxfItem& item)
     case Kind::kString:
         if (!textOf(value, item.text))
             return failFor("invalid text", code);
-        if (code == AcDb::kDxfStart) {
+        if (code == AcDb::kDxfStart)
             m_inDimensionStyle = std::string_view(item.text) == std::string_view("DIMSTYLE");
+        // A record, or a variable of the header (9), starts without handle.
+        if (code == AcDb::kDxfStart || code == kHeaderVariableName)
             m_recordHasHandle = false;
-        }
         break;
     case Kind::kInt16:
     case Kind::kInt32:

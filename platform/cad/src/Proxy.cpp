@@ -76,22 +76,23 @@ Acad::ErrorStatus AcDbProxyData::writeDxf(AcDbDxfFiler* filer) const
     return filer->filerStatus();
 }
 
-const char* AcDbProxyData::proxyRecordType() const
+const char* AcDbProxyData::proxyRecordType(bool isEntity)
 {
-    return m_class.isEntity ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT";
+    return isEntity ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT";
 }
 
-Acad::ErrorStatus AcDbProxyData::writeProxyRecord(AcDbDxfFiler* filer, int classNumber) const
+Acad::ErrorStatus AcDbProxyData::writeProxyRecord(AcDbDxfFiler* filer, bool isEntity, const std::vector<Adesk::UInt8>& dwgData,
+                                                  int classNumber)
 {
     // The record's own identifiers: 498 an entity's, 499 an object's.
     constexpr std::size_t kChunkSize = 127;
-    filer->writeString(AcDb::kDxfSubclass, m_class.isEntity ? "AcDbProxyEntity" : "AcDbProxyObject");
-    filer->writeInt32(90, m_class.isEntity ? 498 : 499);
+    filer->writeString(AcDb::kDxfSubclass, isEntity ? "AcDbProxyEntity" : "AcDbProxyObject");
+    filer->writeInt32(90, isEntity ? 498 : 499);
     filer->writeInt32(91, classNumber);
-    filer->writeInt32(93, static_cast<Adesk::Int32>(m_dwgData.size() * 8));
-    for (std::size_t at = 0; at < m_dwgData.size(); at += kChunkSize) {
-        const auto begin = m_dwgData.begin() + static_cast<std::ptrdiff_t>(at);
-        const auto end = m_dwgData.begin() + static_cast<std::ptrdiff_t>(std::min(at + kChunkSize, m_dwgData.size()));
+    filer->writeInt32(93, static_cast<Adesk::Int32>(dwgData.size() * 8));
+    for (std::size_t at = 0; at < dwgData.size(); at += kChunkSize) {
+        const auto begin = dwgData.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto end = dwgData.begin() + static_cast<std::ptrdiff_t>(std::min(at + kChunkSize, dwgData.size()));
         filer->writeItem(AcDbDxfItem::ofBytes(310, {begin, end}));
     }
     filer->writeInt32(94, 0);

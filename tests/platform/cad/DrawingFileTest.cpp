@@ -239,6 +239,27 @@ TEST_F(DrawingFormats, ProxyFromADwgFileIsWrittenAsAProxyRecordOfDxf)
     TestMarker::rxInit();
 }
 
+// An object of a class without DXF name is written to DXF as a proxy record
+// of its DWG data: the drawing is not refused at save.
+TEST_F(DrawingFormats, AnObjectOfAClassWithoutDxfNameIsWrittenAsAProxyRecord)
+{
+    AcDbDatabase original;
+    cadtest::fillSampleDrawing(original);
+    deleteAcRxClass(TestMarker::desc());
+    TestMarker::gpDesc = newAcRxClass("TestMarker", "AcDbObject", 23, 9, 0, nullptr, "", "CadTests");
+    const Acad::ErrorStatus saved = original.dxfOut(folder.file("a.dxf").c_str());
+    const std::string message = original.fileErrorText();
+    deleteAcRxClass(TestMarker::desc());
+    TestMarker::gpDesc = nullptr;
+    TestMarker::rxInit();
+    ASSERT_EQ(Acad::eOk, saved) << message;
+    const std::string written = contentOf(folder.file("a.dxf"));
+    EXPECT_NE(std::string::npos, written.find("  0\nACAD_PROXY_OBJECT\n"));
+    EXPECT_EQ(std::string::npos, written.find("  1\n\n  2\nTestMarker\n"));
+    AcDbDatabase reopened(false);
+    EXPECT_EQ(Acad::eOk, reopened.dxfIn(folder.file("a.dxf").c_str())) << reopened.fileErrorText();
+}
+
 TEST_F(DrawingFormats, ObjectsThatLeaveTheirDataUnreadBecomeProxies)
 {
     AcDbDatabase original;

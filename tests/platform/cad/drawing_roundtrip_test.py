@@ -695,6 +695,9 @@ class RecordsOutOfPlace(unittest.TestCase):
              "eDrawingFileCorrupt (section THUMBNAILIMAGE ends without ENDSEC)"),
             ("a group outside the records", lambda text: first(text, "  2\nENTITIES\n", "  2\nENTITIES\n  8\n0\n"),
              "eDrawingFileCorrupt (section ENTITIES holds a group of code 8 outside its records"),
+            ("an object among the entities",
+             lambda text: first(text, "  2\nENTITIES\n", "  2\nENTITIES\n  0\nDICTIONARY\n  5\nFFF5\n100\nAcDbDictionary\n"),
+             "eDrawingFileCorrupt (object FFF5 of class AcDbDictionary is no entity and stands among entities)"),
             ("an entity among the classes", lambda text: first(text, "  2\nCLASSES\n", "  2\nCLASSES\n  0\nLINE\n  8\n0\n"),
              "eDrawingFileCorrupt (section CLASSES holds a record of type LINE)"),
         ]
