@@ -350,7 +350,8 @@ private:
     }
 
     // The groups an object files, and the type of its record.
-    Acad::ErrorStatus filedGroups(const AcDbObjectId& id, std::string& type, AcDbDxfItemList& items)
+    Acad::ErrorStatus filedGroups(const AcDbObjectId& id, std::string& type, AcDbDxfItemList& items,
+                                  const AcDbObjectId& block = AcDbObjectId())
     {
         ReadAccess access(id);
         if (access.status() != Acad::eOk) {
@@ -375,7 +376,27 @@ private:
         if (const KeptGroups* kept = AcDbObjectAccess::kept(*access.object());
             kept != nullptr && proxyDataOf(*access.object()) == nullptr)
             items.insert(items.end(), kept->extendedData.begin(), kept->extendedData.end());
+        if (proxy != nullptr && !block.isNull())
+            nameOwner(items, block.handle());
         return Acad::eOk;
+    }
+
+    // An entity kept as read from a file of a version before AC1015 names no
+    // owner; the version written names its block table record (block) after
+    // the handle and the applications' groups, where readers look for it.
+    static void nameOwner(AcDbDxfItemList& items, const AcDbHandle& owner)
+    {
+        auto at = items.begin();
+        bool inApplication = false;
+        for (; at != items.end() && at->code != AcDb::kDxfSubclass; ++at) {
+            if (at->code == AcDb::kDxfControlString)
+                inApplication = !at->text.empty() && at->text.front() == '{';
+            else if (at->code == AcDb::kDxfSoftPointerId && !inApplication)
+                return;
+            else if (at->code != AcDb::kDxfHandle && !inApplication)
+                break;
+        }
+        items.insert(at, AcDbDxfItem::ofHandle(AcDb::kDxfSoftPointerId, owner));
     }
 
     // An object of a class that is not loaded, read from a DWG file, or of a
@@ -404,11 +425,12 @@ private:
         return AcDbProxyData::writeProxyRecord(&filer, stored.isEntity, proxy != nullptr ? proxy->dwgData() : ownData, number);
     }
 
-    Acad::ErrorStatus writeObject(std::string& out, const AcDbObjectId& id)
+    // An entity with the block table record that holds it (block).
+    Acad::ErrorStatus writeObject(std::string& out, const AcDbObjectId& id, const AcDbObjectId& block = AcDbObjectId())
     {
         std::string type;
         AcDbDxfItemList items;
-        if (const Acad::ErrorStatus status = filedGroups(id, type, items); status != Acad::eOk)
+        if (const Acad::ErrorStatus status = filedGroups(id, type, items, block); status != Acad::eOk)
             return status;
         text(out, 0, type);
         emit(out, items);
@@ -587,7 +609,7 @@ private:
             }
             if (!isSpace(recordId))
                 for (const AcDbObjectId& entityId : m_entities[recordId])
-                    if (const Acad::ErrorStatus status = writeObject(out, entityId); status != Acad::eOk)
+                    if (const Acad::ErrorStatus status = writeObject(out, entityId, recordId); status != Acad::eOk)
                         return status;
             text(out, 0, "ENDBLK");
             if (asRead)
@@ -602,7 +624,7 @@ private:
     {
         for (const AcDbObjectId& space : {m_database.modelSpaceId(), m_database.paperSpaceId()})
             for (const AcDbObjectId& entityId : m_entities[space])
-                if (const Acad::ErrorStatus status = writeObject(out, entityId); status != Acad::eOk)
+                if (const Acad::ErrorStatus status = writeObject(out, entityId, space); status != Acad::eOk)
                     return status;
         return Acad::eOk;
     }

@@ -207,6 +207,18 @@ def as_dxflib_writes_it(path):
     return expected
 
 
+def as_release_14_writes_it(path):
+    """The R2000 fixture drawing in the form of drawing version AC1014: the
+    records of its blocks and entities without owners (R14 names none); the
+    drawing as ezdxf wrote it beside it (path.expected.dxf)."""
+    expected = Path(str(path) + ".expected.dxf")
+    fixture("R2000", expected)
+    text = expected.read_text(encoding="cp1252").replace("$ACADVER\n  1\nAC1015\n", "$ACADVER\n  1\nAC1014\n", 1)
+    start, end = text.index("  2\nBLOCKS\n"), text.index("  2\nOBJECTS\n")
+    Path(path).write_text(text[:start] + re.sub(r"\n330\n[0-9A-F]+\n", "\n", text[start:end]) + text[end:], encoding="cp1252")
+    return expected
+
+
 # What OpenSCAD writes: an R12-like drawing whose OBJECTS section holds a
 # dictionary without handle or subclass marker.
 OPENSCAD_DRAWING = ("999\nDXF from OpenSCAD\n  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1006\n  9\n$INSBASE\n"
@@ -470,6 +482,11 @@ class RoundTrip(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             drawing = Path(folder) / "in.dxf"
             self.round_trip(drawing, expected=as_dxflib_writes_it(drawing))
+
+    def test_blocks_of_release_14_drawings_keep_every_entity(self):
+        with tempfile.TemporaryDirectory() as folder:
+            drawing = Path(folder) / "in.dxf"
+            self.round_trip(drawing, expected=as_release_14_writes_it(drawing))
 
     def test_a_drawing_is_read_in_the_form_its_content_shows(self):
         for name, binary in [("in.dxfb", True), ("in.txt", False), ("in", True)]:
