@@ -266,7 +266,7 @@ void RealLikeDrawingsBesideEzdxf(benchmark::State& state)
     state.counters["ezdxf_MB_above_empty"] = ezdxfAbove;
     state.counters["memory_share"] = cadhostAbove / ezdxfAbove;
 }
-BENCHMARK(RealLikeDrawingsBesideEzdxf)->Arg(800)->Arg(1600)->Arg(3200)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RealLikeDrawingsBesideEzdxf)->Arg(1000)->Arg(2000)->Arg(3000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // cadhost's window run by a script (offscreen), its registry, settings and
 // runtime folder in the benchmark's folder: the start of the script, then the
