@@ -453,6 +453,19 @@ TEST_F(DrawingFormats, ChangedEntitiesAndDictionariesKeepWhatTheHostDoesNotModel
         EXPECT_NE(std::string::npos, written.find(expected)) << expected << "\nin\n" << written;
 }
 
+// A backslash that another one escapes (a multiline text's "\\\\") begins no
+// \\U+ escape: the text comes back as it stood.
+TEST_F(DrawingFormats, AnEscapedBackslashBeginsNoUnicodeEscape)
+{
+    replaceContent(folder.file("a.dxf"), "  0\nSECTION\n  2\nENTITIES\n  0\nMTEXT\n  5\n2A\n100\nAcDbEntity\n  8\n0\n"
+                                         "100\nAcDbMText\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  1\nC:\\\\U+0041 \\\\\\U+00C4\n"
+                                         "  0\nENDSEC\n  0\nEOF\n");
+    AcDbDatabase drawing(false);
+    ASSERT_EQ(Acad::eOk, drawing.dxfIn(folder.file("a.dxf").c_str())) << drawing.fileErrorText();
+    ASSERT_EQ(Acad::eOk, drawing.dxfOut(folder.file("b.dxf").c_str())) << drawing.fileErrorText();
+    EXPECT_NE(std::string::npos, contentOf(folder.file("b.dxf")).find("  1\nC:\\\\U+0041 \\\\\xC4\n"));
+}
+
 TEST_F(DrawingFormats, DxfWithoutTablesGetsTheDrawingsStructure)
 {
     replaceContent(folder.file("bare.dxf"), "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n100\nAcDbEntity\n  8\nWALLS\n100\nAcDbLine\n"
