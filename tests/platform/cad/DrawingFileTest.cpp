@@ -173,6 +173,13 @@ INSTANTIATE_TEST_SUITE_P(BothFormats, DrawingFile, testing::Values(Format::kDwg,
 
 class DrawingFormats : public testing::Test {
 protected:
+    // Opens the drawing of that DXF text, written under the name in the test's folder.
+    Acad::ErrorStatus openDxfText(AcDbDatabase& database, const std::string& name, const std::string& text)
+    {
+        replaceContent(folder.file(name), text);
+        return database.dxfIn(folder.file(name).c_str());
+    }
+
     TestMarkerRegistration registration;
     cadtest::TempFolder folder;
 };
@@ -457,22 +464,24 @@ TEST_F(DrawingFormats, ChangedEntitiesAndDictionariesKeepWhatTheHostDoesNotModel
 // \\U+ escape: the text comes back as it stood.
 TEST_F(DrawingFormats, AnEscapedBackslashBeginsNoUnicodeEscape)
 {
-    replaceContent(folder.file("a.dxf"), "  0\nSECTION\n  2\nENTITIES\n  0\nMTEXT\n  5\n2A\n100\nAcDbEntity\n  8\n0\n"
-                                         "100\nAcDbMText\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  1\nC:\\\\U+0041 \\\\\\U+00C4\n"
-                                         "  0\nENDSEC\n  0\nEOF\n");
     AcDbDatabase drawing(false);
-    ASSERT_EQ(Acad::eOk, drawing.dxfIn(folder.file("a.dxf").c_str())) << drawing.fileErrorText();
+    ASSERT_EQ(Acad::eOk, openDxfText(drawing, "a.dxf",
+                                     "  0\nSECTION\n  2\nENTITIES\n  0\nMTEXT\n  5\n2A\n100\nAcDbEntity\n  8\n0\n"
+                                     "100\nAcDbMText\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  1\nC:\\\\U+0041 \\\\\\U+00C4\n"
+                                     "  0\nENDSEC\n  0\nEOF\n"))
+        << drawing.fileErrorText();
     ASSERT_EQ(Acad::eOk, drawing.dxfOut(folder.file("b.dxf").c_str())) << drawing.fileErrorText();
     EXPECT_NE(std::string::npos, contentOf(folder.file("b.dxf")).find("  1\nC:\\\\U+0041 \\\\\xC4\n"));
 }
 
 TEST_F(DrawingFormats, DxfWithoutTablesGetsTheDrawingsStructure)
 {
-    replaceContent(folder.file("bare.dxf"), "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n100\nAcDbEntity\n  8\nWALLS\n100\nAcDbLine\n"
-                                            " 10\n1\n 20\n2\n 30\n0\n 11\n3\n 21\n4\n 31\n0\n"
-                                            "  0\nENDSEC\n  0\nEOF\n");
     AcDbDatabase database(false);
-    ASSERT_EQ(Acad::eOk, database.dxfIn(folder.file("bare.dxf").c_str())) << database.fileErrorText();
+    ASSERT_EQ(Acad::eOk, openDxfText(database, "bare.dxf",
+                                     "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n100\nAcDbEntity\n  8\nWALLS\n100\nAcDbLine\n"
+                                     " 10\n1\n 20\n2\n 30\n0\n 11\n3\n 21\n4\n 31\n0\n"
+                                     "  0\nENDSEC\n  0\nEOF\n"))
+        << database.fileErrorText();
     const std::vector<std::string> described = cadtest::describeDrawing(database);
     ASSERT_EQ(4u, described.size());
     EXPECT_NE(std::string::npos, described[2].find("AcDbLine"));
