@@ -2,10 +2,15 @@
 // drawing takes through the CAD host: opened as DXF or as the host's DWG
 // stream (the first byte chooses) with the object module Trevalon loaded, so
 // that its finish classes read their own records and every other class
-// becomes a proxy; then listed, drawn into a picture and saved in the form it
-// came in, and the saved file opened again. A refusal with its reason is
-// expected; a crash, undefined behaviour, an exception, or a drawing the host
-// opened and saved but cannot open again, is a find.
+// becomes a proxy; then listed, drawn into a picture and saved in both forms,
+// DXF and the host's DWG, and each saved file opened again (by its content)
+// and written as DXF once more, which must give the groups of the first
+// save: the same records with the same groups (reals the same to a few units
+// in their last places, as a point turned into an entity's own coordinate
+// system and back is). A refusal with its reason is
+// expected; a crash, undefined behaviour, an exception, a drawing that opened
+// and cannot be saved in either form, a saved file that does not open again
+// or holds other records, is a find.
 //
 // A mutated DWG stream would almost never pass its checksum, which guards
 // everything the reader does after it: the first byte's second bit asks for
@@ -14,17 +19,22 @@
 // inputs did (their signature and checksum held).
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "FuzzFiles.h"
 #include "acgisvg.h"
 #include "acutads.h"
+#include "dbfiler.h"
 #include "dbmain.h"
 #include "dbsymtb.h"
 #include "rxregsvc.h"
@@ -40,6 +50,44 @@ const std::string& runFolder()
 Acad::ErrorStatus open(AcDbDatabase& drawing, const std::string& file, bool dxf)
 {
     return dxf ? drawing.dxfIn(file.c_str()) : drawing.readDwgFile(file.c_str());
+}
+
+std::string contentOf(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The drawing as the host writes it in DXF; empty when it cannot be written.
+std::string dxfTextOf(AcDbDatabase& drawing, const std::string& file)
+{
+    return drawing.dxfOut(file.c_str()) == Acad::eOk ? contentOf(file) : std::string();
+}
+
+bool near(double left, double right)
+{
+    return std::fabs(left - right) <= 1e-9 * std::max({1.0, std::fabs(left), std::fabs(right)});
+}
+
+bool sameGroup(const AcDbDxfItem& left, AcDbDxfItem right)
+{
+    if (!near(left.real, right.real) || !near(left.point.x, right.point.x) || !near(left.point.y, right.point.y) ||
+        !near(left.point.z, right.point.z))
+        return false;
+    right.real = left.real;
+    right.point = left.point;
+    return left == right;
+}
+
+// Whether two DXF texts the host wrote hold the same groups.
+bool sameGroups(const std::string& left, const std::string& right)
+{
+    if (left == right)
+        return true;
+    AcDbDxfItemList leftGroups, rightGroups;
+    std::string error;
+    return acdbReadDxfGroups(left, leftGroups, error) && acdbReadDxfGroups(right, rightGroups, error) &&
+           std::equal(leftGroups.begin(), leftGroups.end(), rightGroups.begin(), rightGroups.end(), sameGroup);
 }
 
 // Every entity of model and paper space lists itself, as the host's "list" does.
@@ -140,11 +188,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     listEntities(drawing);
     acgiSaveSvg(&drawing, AcDbObjectId(), (runFolder() + "/drawing.svg").c_str());
-    const std::string saved = runFolder() + (dxf ? "/saved.dxf" : "/saved.dwg");
-    if ((dxf ? drawing.dxfOut(saved.c_str()) : drawing.saveAs(saved.c_str())) != Acad::eOk)
+    const std::string savedDxf = runFolder() + "/saved.dxf";
+    const std::string savedDwg = runFolder() + "/saved.dwg";
+    const std::string written = dxfTextOf(drawing, savedDxf);
+    if (written.empty() || drawing.saveAs(savedDwg.c_str()) != Acad::eOk)
         std::abort();
-    AcDbDatabase again(false);
-    if (open(again, saved, dxf) != Acad::eOk)
-        std::abort();
+    for (const std::string& saved : {savedDxf, savedDwg}) {
+        AcDbDatabase again(false);
+        if (again.readDrawingFile(saved.c_str()) != Acad::eOk)
+            std::abort();
+        if (!sameGroups(written, dxfTextOf(again, runFolder() + "/again.dxf")))
+            std::abort();
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
 // Opening and drawing DXF drawings of circles and lightweight polylines, beside
 // the third-party library ezdxf reading the same files, and cadhost's opening
-// beside dxflib's reader; cadhost's memory while drawings come and go with
-// Marquell loaded and while its command line fills.
+// beside dxflib's reader; drawings of the kind people exchange opened and
+// saved by cadhost beside ezdxf, time and memory; cadhost's memory while
+// drawings come and go with Marquell loaded and while its command line fills.
 //
 // OpenAndDrawBesideEzdxf/N runs open-and-draw (opening, and drawing every
 // entity as the host's view does), "cadhost open FILE close" and ezdxf each as
@@ -207,6 +208,65 @@ void CadhostOpenBesideDxflib(benchmark::State& state)
         (cadhost.peakMegabytes - cadhostEmpty.peakMegabytes) * 1024.0 * 1024.0 / static_cast<double>(entities);
 }
 BENCHMARK(CadhostOpenBesideDxflib)->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A drawing that ezdxf writes of the kind people exchange (texts, blocks with
+// attributes, dimensions, hatches, records the host keeps as read), that many
+// rooms of it (0: the empty start); empty when it cannot be written.
+const std::string& realLikeDrawing(std::size_t rooms)
+{
+    static std::map<std::size_t, std::string> made;
+    auto [found, added] = made.emplace(rooms, "");
+    if (added && !drawings().folder().empty()) {
+        const std::string path = (drawings().folder() / ("real-like-" + std::to_string(rooms) + ".dxf")).string();
+        if (measure({CAD_EZDXF_PYTHON, CAD_REAL_LIKE_DRAWING, path, std::to_string(rooms)}).succeeded)
+            found->second = path;
+    }
+    return found->second;
+}
+
+// "cadhost open FILE save COPY close" beside ezdxf reading and saving the same
+// drawing (ezdxf_open_save.py), each a process of its own, on a drawing of
+// that many rooms and on the empty start: their times, the ratio of cadhost's
+// to ezdxf's, and the memory each holds above its own empty start, and the
+// ratio of those. Goals: time_share at most 0.2, memory_share at most 1.
+void RealLikeDrawingsBesideEzdxf(benchmark::State& state)
+{
+    const auto rooms = static_cast<std::size_t>(state.range(0));
+    const std::string& path = realLikeDrawing(rooms);
+    const std::string& empty = realLikeDrawing(0);
+    if (path.empty() || empty.empty()) {
+        state.SkipWithError("ezdxf cannot write the drawing (is python3-ezdxf installed?)");
+        return;
+    }
+    const std::string copy = (drawings().folder() / "real-like-copy.dxf").string();
+    ProcessCost cadhost, ezdxf, cadhostEmpty, ezdxfEmpty;
+    for (auto _ : state) {
+        const ProcessCost cadhostRun = measure({CAD_HOST, "open", path, "save", copy, "close"});
+        const ProcessCost ezdxfRun = measure({CAD_EZDXF_PYTHON, CAD_EZDXF_OPEN_SAVE, path, copy});
+        const ProcessCost cadhostEmptyRun = measure({CAD_HOST, "open", empty, "save", copy, "close"});
+        const ProcessCost ezdxfEmptyRun = measure({CAD_EZDXF_PYTHON, CAD_EZDXF_OPEN_SAVE, empty, copy});
+        if (!cadhostRun.succeeded || !ezdxfRun.succeeded || !cadhostEmptyRun.succeeded || !ezdxfEmptyRun.succeeded) {
+            state.SkipWithError(!cadhostRun.succeeded || !cadhostEmptyRun.succeeded ? "cadhost cannot open and save the drawing"
+                                                                                    : "ezdxf cannot read the drawing");
+            return;
+        }
+        state.SetIterationTime(cadhostRun.seconds);
+        cadhost.keepBest(cadhostRun);
+        ezdxf.keepBest(ezdxfRun);
+        cadhostEmpty.keepBest(cadhostEmptyRun);
+        ezdxfEmpty.keepBest(ezdxfEmptyRun);
+    }
+    const double cadhostAbove = cadhost.peakMegabytes - cadhostEmpty.peakMegabytes;
+    const double ezdxfAbove = ezdxf.peakMegabytes - ezdxfEmpty.peakMegabytes;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    state.counters["cadhost_s"] = cadhost.seconds;
+    state.counters["ezdxf_s"] = ezdxf.seconds;
+    state.counters["time_share"] = cadhost.seconds / ezdxf.seconds;
+    state.counters["cadhost_MB_above_empty"] = cadhostAbove;
+    state.counters["ezdxf_MB_above_empty"] = ezdxfAbove;
+    state.counters["memory_share"] = cadhostAbove / ezdxfAbove;
+}
+BENCHMARK(RealLikeDrawingsBesideEzdxf)->Arg(1000)->Arg(2000)->Arg(3000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // cadhost's window run by a script (offscreen), its registry, settings and
 // runtime folder in the benchmark's folder: the start of the script, then the

@@ -153,8 +153,7 @@ private:
     bool open(const std::string& fileName)
     {
         auto drawing = std::make_unique<AcDbDatabase>(false);
-        const Acad::ErrorStatus status =
-            isDxf(fileName) ? drawing->dxfIn(fileName.c_str()) : drawing->readDwgFile(fileName.c_str());
+        const Acad::ErrorStatus status = drawing->readDrawingFile(fileName.c_str());
         if (status != Acad::eOk) {
             m_commandLine.printError("cannot open %s: %s (%s)", fileName.c_str(), acadErrorStatusText(status),
                                      drawing->fileErrorText().c_str());

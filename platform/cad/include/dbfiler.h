@@ -56,15 +56,17 @@ CADHOST_API AcDbDxfValueKind acdbDxfValueKind(int groupCode);
 // (codes 10-18, 110-112, 210, 1010-1013) holds all its coordinates; its
 // dimension is 2 or 3. Code -1 stands for "no group" (end of an object).
 struct CADHOST_API AcDbDxfItem {
+    // The small members first, together: drawings of other programs keep
+    // groups by the hundred thousand.
     int code = -1;
+    Adesk::Int8 dimension = 3;
+    // A text where the code otherwise calls for a handle: group 5 of a
+    // dimension style record is the name of its arrow block.
+    bool isName = false;
     std::string text;
     Adesk::Int64 integer = 0;
     double real = 0.0;
     AcGePoint3d point;
-    int dimension = 3;
-    // A text where the code otherwise calls for a handle: group 5 of a
-    // dimension style record is the name of its arrow block.
-    bool isName = false;
     AcDbHandle handle;
     std::vector<Adesk::UInt8> bytes;
 

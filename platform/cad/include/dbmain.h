@@ -235,6 +235,10 @@ public:
     Acad::ErrorStatus readDwgFile(const char* fileName);
     Acad::ErrorStatus saveAs(const char* fileName);
     Acad::ErrorStatus dxfIn(const char* fileName);
+    // Reads a drawing in the form its first bytes show (this host's DWG,
+    // binary DXF, text DXF), whatever its name says; a file of none of them
+    // is read as its name says (DXF when it ends in ".dxf").
+    Acad::ErrorStatus readDrawingFile(const char* fileName);
     Acad::ErrorStatus dxfOut(const char* fileName);
     const std::string& fileErrorText() const;
     // The file last read or written.

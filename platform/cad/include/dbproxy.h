@@ -32,6 +32,8 @@ public:
     bool isFromDxf() const { return m_fromDxf; }
     const std::vector<Adesk::UInt8>& dwgData() const { return m_dwgData; }
     const AcDbDxfItemList& dxfData() const { return m_dxfData; }
+    // For the drawing reader's mends of references to records that are missing.
+    AcDbDxfItemList& dxfData() { return m_dxfData; }
 
     // Takes all the data left in the filer; base reads the common data from it.
     Acad::ErrorStatus readDwg(AcDbDwgFiler* filer,
@@ -39,8 +41,16 @@ public:
     Acad::ErrorStatus writeDwg(AcDbDwgFiler* filer) const;
     Acad::ErrorStatus readDxf(AcDbDxfFiler* filer,
                               const std::function<Acad::ErrorStatus(AcDbDxfFiler*)>& base);
-    // eCannotSaveProxyInThisFormat for data that came from a DWG file.
+    // eCannotSaveProxyInThisFormat for data that came from a DWG file: the
+    // drawing writer files that as a proxy record (writeProxyRecord).
     Acad::ErrorStatus writeDxf(AcDbDxfFiler* filer) const;
+    // The groups of a DXF proxy record after the common data (marker
+    // AcDbProxyObject or AcDbProxyEntity) for an object's DWG data: the
+    // class's number in the CLASSES section and the data in binary chunks.
+    static Acad::ErrorStatus writeProxyRecord(AcDbDxfFiler* filer, bool isEntity, const std::vector<Adesk::UInt8>& dwgData,
+                                              int classNumber);
+    // The record type of that proxy record.
+    static const char* proxyRecordType(bool isEntity);
 
 private:
     AcDbProxyClassInfo m_class;

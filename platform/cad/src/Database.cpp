@@ -247,6 +247,11 @@ Acad::ErrorStatus AcDbDatabase::dxfIn(const char* fileName)
     return readDrawing(*this, fileName, cadhost::readDxfDrawing);
 }
 
+Acad::ErrorStatus AcDbDatabase::readDrawingFile(const char* fileName)
+{
+    return readDrawing(*this, fileName, cadhost::readDrawingOfItsForm);
+}
+
 Acad::ErrorStatus AcDbDatabase::dxfOut(const char* fileName)
 {
     return writeDrawing(*this, fileName, cadhost::writeDxfDrawing);

@@ -6,6 +6,7 @@
 #include "dbmain.h"
 
 #include <string>
+#include <string_view>
 
 namespace cadhost {
 
@@ -13,6 +14,10 @@ Acad::ErrorStatus readDwgDrawing(AcDbDatabase& database, const std::string& path
 Acad::ErrorStatus writeDwgDrawing(AcDbDatabase& database, const std::string& path, std::string& message);
 Acad::ErrorStatus readDxfDrawing(AcDbDatabase& database, const std::string& path, std::string& message);
 Acad::ErrorStatus writeDxfDrawing(AcDbDatabase& database, const std::string& path, std::string& message);
+// Reads the drawing with the reader of the form its first bytes show.
+Acad::ErrorStatus readDrawingOfItsForm(AcDbDatabase& database, const std::string& path, std::string& message);
+// Whether the first bytes of a file are the signature of this host's DWG file.
+bool isHostDwg(std::string_view firstBytes);
 
 struct OtherSection;
 // What keeps a section that the host does not model (one that came through a

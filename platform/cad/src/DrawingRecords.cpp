@@ -1,6 +1,7 @@
 #include "DrawingRecords.h"
 
 #include "DatabaseImpl.h"
+#include "KeptGroups.h"
 
 #include <algorithm>
 #include <memory>
@@ -50,7 +51,7 @@ std::unique_ptr<AcDbObject> makeProxy(const StoredObject& stored)
 
 std::string describe(const AcDbObjectId& id, const std::string& className)
 {
-    return "object " + id.handle().text() + " of class " + className;
+    return "object " + id.handle().text() + " of class " + (className.empty() ? "?" : className);
 }
 
 std::string unreadable(const AcDbObjectId& id, Acad::ErrorStatus status)
@@ -62,7 +63,7 @@ std::string unreadable(const AcDbObjectId& id, Acad::ErrorStatus status)
 Acad::ErrorStatus materialize(AcDbDatabase& database, StoredObject& stored, std::string& message)
 {
     const AcRxClass* loaded = acrxFindClass(stored.storedClass->name.c_str());
-    AcRxObject* made = loaded != nullptr ? loaded->create() : nullptr;
+    AcRxObject* made = loaded != nullptr && !isProxyClass(loaded) ? loaded->create() : nullptr;
     std::unique_ptr<AcDbObject> object(AcDbObject::cast(made));
     if (object == nullptr)
         delete made;
@@ -87,8 +88,15 @@ Acad::ErrorStatus materialize(AcDbDatabase& database, StoredObject& stored, std:
             message += " (" + filerMessage + ")";
         return status;
     }
+    if (AcDbObjectAccess::kept(*object) != nullptr)
+        AcDbObjectAccess::keptForWrite(*object).shrinkToFit();
     database.impl().adopt(stored.id, object.release());
     return Acad::eOk;
+}
+
+bool isProxyClass(const AcRxClass* aClass)
+{
+    return aClass == AcDbProxyObject::desc() || aClass == AcDbProxyEntity::desc();
 }
 
 const AcDbProxyData* proxyDataOf(const AcDbObject& object)

@@ -36,6 +36,10 @@ AcDbProxyClassInfo storedClassOf(const AcDbObject& object);
 // host's own classes, each DXF name once).
 void keepFileClass(std::vector<AcDbProxyClassInfo>& kept, const AcDbProxyClassInfo& info);
 
+// Whether the class is one of the host's proxy classes, which are made only
+// as proxies of another class: a record naming one is kept as read.
+bool isProxyClass(const AcRxClass* aClass);
+
 // The kept data of a proxy; null for any other object.
 const AcDbProxyData* proxyDataOf(const AcDbObject& object);
 
@@ -59,14 +63,15 @@ private:
 };
 
 // A drawing file made whole by a Writer (constructed with the database and the
-// message, then write(content)) and put in place whole.
+// message, then write(pieces): the file's content in pieces, so that none is
+// copied into another) and put in place whole.
 template <class Writer>
 Acad::ErrorStatus writeDrawingWith(AcDbDatabase& database, const std::string& path, std::string& message)
 {
-    std::string content;
-    if (const Acad::ErrorStatus status = Writer(database, message).write(content); status != Acad::eOk)
+    std::vector<std::string> pieces;
+    if (const Acad::ErrorStatus status = Writer(database, message).write(pieces); status != Acad::eOk)
         return status;
-    return writeFileAtomically(path, content, message);
+    return writeFileAtomically(path, std::vector<std::string_view>(pieces.begin(), pieces.end()), message);
 }
 
 // "object 2F of class AcDbCircle"

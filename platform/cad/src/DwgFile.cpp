@@ -27,6 +27,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace cadhost {
 
@@ -44,8 +45,10 @@ class DwgWriter {
 public:
     DwgWriter(AcDbDatabase& database, std::string& message) : m_database(database), m_message(message) {}
 
-    Acad::ErrorStatus write(std::string& content)
+    Acad::ErrorStatus write(std::vector<std::string>& pieces)
     {
+        pieces.assign(1, {});
+        std::string& content = pieces.front();
         AcDbDatabase::Impl& impl = m_database.impl();
         for (const AcDbProxyClassInfo& info : impl.fileClasses)
             classIndex(info);
@@ -127,7 +130,9 @@ private:
 
     Adesk::UInt32 classIndex(const AcDbProxyClassInfo& info)
     {
-        const auto [found, added] = m_classIndex.emplace(info.name, static_cast<Adesk::UInt32>(m_classes.size()));
+        // Records of one name may be objects in one place and entities in another.
+        const auto [found, added] = m_classIndex.emplace(std::make_tuple(info.name, info.dxfName, info.isEntity),
+                                                         static_cast<Adesk::UInt32>(m_classes.size()));
         if (added)
             m_classes.push_back(info);
         return found->second;
@@ -136,8 +141,17 @@ private:
     AcDbDatabase& m_database;
     std::string& m_message;
     std::vector<AcDbProxyClassInfo> m_classes;
-    std::map<std::string, Adesk::UInt32> m_classIndex;
+    std::map<std::tuple<std::string, std::string, bool>, Adesk::UInt32> m_classIndex;
 };
+
+} // namespace
+
+bool isHostDwg(std::string_view firstBytes)
+{
+    return firstBytes.size() >= sizeof kMagic && std::memcmp(firstBytes.data(), kMagic, sizeof kMagic) == 0;
+}
+
+namespace {
 
 // Reads the whole file, checks it, then goes twice through its objects: once
 // to check every record and give each handle its identifier, once to build
@@ -152,7 +166,7 @@ public:
         std::vector<Adesk::UInt8> content;
         if (const Acad::ErrorStatus status = readWholeFile(path, content, m_message); status != Acad::eOk)
             return status;
-        if (content.size() < sizeof kMagic + 4 || std::memcmp(content.data(), kMagic, sizeof kMagic) != 0)
+        if (content.size() < sizeof kMagic + 4 || !isHostDwg({reinterpret_cast<const char*>(content.data()), sizeof kMagic}))
             return fail(Acad::eNotADrawingFile, "not a drawing file of this host");
         const std::size_t bodySize = content.size() - 4;
         unsigned long stored = 0;
@@ -299,10 +313,16 @@ private:
         return std::min<std::size_t>(count, filer.data().size());
     }
 
+    // A record kept in DXF form is written back under its type, the DXF name
+    // of its class: one without cannot be, so the drawing is refused here.
     bool decodeDxf(StoredObject& object)
     {
         std::string error;
         object.inDxf = true;
+        if (object.storedClass->dxfName.empty()) {
+            m_message = describe(object.id, object.storedClass->name) + ": its class has no DXF name for its DXF record";
+            return false;
+        }
         if (readKeptDxfGroups(bytesOf(object.dwgData), object.dxfData, error, object.storedClass->dxfName))
             return true;
         m_message = describe(object.id, object.storedClass->name) + ": " + error;

@@ -67,15 +67,23 @@ char32_t utf8At(std::string_view text, std::size_t& length)
     return c;
 }
 
-// Replaces every \U+XXXX of UTF-8 text by its character.
+// Replaces every \U+XXXX of UTF-8 text by its character. A backslash that
+// another one escapes ("\\U+0041" of a multiline text: a backslash, then
+// "U+0041") begins no escape.
 void decodeEscapes(std::string& text)
 {
     std::size_t at = text.find("\\U+");
     if (at == std::string::npos)
         return;
+    const auto escaped = [&text](std::size_t start) {
+        std::size_t before = 0;
+        while (before < start && text[start - before - 1] == '\\')
+            ++before;
+        return before % 2 == 1;
+    };
     // The character of the escape at position at; false when there is none.
-    const auto escapeAt = [&text](std::size_t start, char32_t& c) {
-        if (text.compare(start, 3, "\\U+") != 0 || start + 7 > text.size())
+    const auto escapeAt = [&text, &escaped](std::size_t start, char32_t& c) {
+        if (text.compare(start, 3, "\\U+") != 0 || start + 7 > text.size() || escaped(start))
             return false;
         c = 0;
         for (std::size_t i = start + 3; i < start + 7; ++i) {

@@ -5,6 +5,7 @@
 #include "DrawingFiles.h"
 
 #include "dbdict.h"
+#include "acutads.h"
 #include "dbsymtb.h"
 #include "rxdict.h"
 
@@ -125,39 +126,41 @@ public:
     {
     }
 
-    Acad::ErrorStatus write(std::string& out)
+    // The file in two pieces: the header (with the handle seed, known once
+    // the rest is written) and what follows it, each section written in
+    // place, so that the file is in memory once while it is written.
+    Acad::ErrorStatus write(std::vector<std::string>& pieces)
     {
-        std::string classes, tables, blocks, entities, objects;
-        Acad::ErrorStatus status = collect();
-        if (status == Acad::eOk)
-            status = writeTables(tables);
-        if (status == Acad::eOk)
-            status = writeBlocks(blocks);
-        if (status == Acad::eOk)
-            status = writeEntities(entities);
-        if (status == Acad::eOk)
-            status = writeObjects(objects);
-        if (status != Acad::eOk)
+        if (const Acad::ErrorStatus status = collect(); status != Acad::eOk)
             return status;
-        writeClasses(classes);
+        pieces.assign(2, {});
+        std::string& out = pieces.back();
+        otherSectionsAfter(out, kModelledSections.front());
+        using SectionWriter = Acad::ErrorStatus (DxfWriter::*)(std::string&);
+        const std::array<SectionWriter, kModelledSections.size() - 1> writers = {
+            &DxfWriter::writeClasses, &DxfWriter::writeTables, &DxfWriter::writeBlocks, &DxfWriter::writeEntities,
+            &DxfWriter::writeObjects};
+        for (std::size_t i = 0; i < writers.size(); ++i) {
+            const std::string_view name = kModelledSections[i + 1];
+            beginSection(out, name);
+            if (const Acad::ErrorStatus status = (this->*writers[i])(out); status != Acad::eOk)
+                return status;
+            text(out, 0, "ENDSEC");
+            otherSectionsAfter(out, name);
+        }
+        text(out, 0, "EOF");
 
-        std::string header;
+        std::string& header = pieces.front();
         const AcDbDatabase::Impl& impl = m_database.impl();
+        otherSectionsAfter(header, "");
+        beginSection(header, kModelledSections.front());
         variable(header, "$ACADVER", AcDbDxfItem::ofText(1, std::string(kWrittenVersion)));
         variable(header, "$DWGCODEPAGE", AcDbDxfItem::ofText(3, impl.codePage));
         variable(header, "$HANDSEED", AcDbDxfItem::ofHandle(5, m_nextAux));
         variable(header, "$TILEMODE", AcDbDxfItem::ofInteger(70, impl.tilemode ? 1 : 0));
         for (const AcDbDxfItem& item : impl.headerVariables)
             emit(header, item);
-        out.clear();
-        otherSectionsAfter(out, "");
-        const std::array<const std::string*, kModelledSections.size()> bodies = {&header, &classes, &tables,
-                                                                                  &blocks, &entities, &objects};
-        for (std::size_t i = 0; i < bodies.size(); ++i) {
-            section(out, kModelledSections[i], *bodies[i]);
-            otherSectionsAfter(out, kModelledSections[i]);
-        }
-        text(out, 0, "EOF");
+        text(header, 0, "ENDSEC");
         return Acad::eOk;
     }
 
@@ -195,12 +198,10 @@ private:
         text(out, 9, name);
         emit(out, value);
     }
-    void section(std::string& out, std::string_view name, const std::string& body) const
+    void beginSection(std::string& out, std::string_view name) const
     {
         text(out, 0, "SECTION");
         text(out, 2, std::string(name));
-        out += body;
-        text(out, 0, "ENDSEC");
     }
 
     // The sections the host does not model that followed that one (none: the first).
@@ -208,9 +209,9 @@ private:
     {
         for (const OtherSection& other : m_database.impl().otherSections)
             if (other.follows == modelled) {
-                std::string body;
-                emit(body, other.groups);
-                section(out, other.name, body);
+                beginSection(out, other.name);
+                emit(out, other.groups);
+                text(out, 0, "ENDSEC");
             }
     }
 
@@ -310,7 +311,7 @@ private:
     // Record types that came without a class of their own (TEXT, INSERT, XRECORD...) stay out.
     void noteClass(const AcDbProxyClassInfo& stored)
     {
-        if (stored.dxfName == "TABLE" || isStandardTable(stored.dxfName) ||
+        if (stored.dxfName.empty() || stored.dxfName == "TABLE" || isStandardTable(stored.dxfName) ||
             (stored.name == stored.dxfName && stored.appName.empty()))
             return;
         if (m_classes.emplace(stored.dxfName, stored).second)
@@ -332,7 +333,7 @@ private:
                     m_applications.insert(item.text);
     }
 
-    void writeClasses(std::string& out) const
+    Acad::ErrorStatus writeClasses(std::string& out)
     {
         for (const std::string& dxfName : m_classOrder) {
             const AcDbProxyClassInfo& info = m_classes.at(dxfName);
@@ -345,10 +346,12 @@ private:
             integer(out, 280, kept ? 1 : 0);
             integer(out, 281, info.isEntity ? 1 : 0);
         }
+        return Acad::eOk;
     }
 
     // The groups an object files, and the type of its record.
-    Acad::ErrorStatus filedGroups(const AcDbObjectId& id, std::string& type, AcDbDxfItemList& items)
+    Acad::ErrorStatus filedGroups(const AcDbObjectId& id, std::string& type, AcDbDxfItemList& items,
+                                  const AcDbObjectId& block = AcDbObjectId())
     {
         ReadAccess access(id);
         if (access.status() != Acad::eOk) {
@@ -356,27 +359,78 @@ private:
             return access.status();
         }
         const AcDbProxyClassInfo stored = storedClassOf(*access.object());
-        if (stored.dxfName.empty()) {
-            m_message = describe(id, stored.name) + ": its class has no DXF name";
-            return Acad::eInvalidInput;
-        }
         AcDbDxfListFiler filer(AcDb::kFileFiler, &m_database);
-        if (const Acad::ErrorStatus status = access.object()->dxfOutFields(&filer); status != Acad::eOk)
-            return fail(id, status);
-        type = stored.dxfName;
+        const AcDbProxyData* proxy = proxyDataOf(*access.object());
+        // Data of DWG form, and objects of a class without DXF record, go as proxy records.
+        if ((proxy != nullptr && !proxy->isFromDxf()) || (proxy == nullptr && stored.dxfName.empty())) {
+            if (const Acad::ErrorStatus status = writeProxyRecord(*access.object(), stored, filer); status != Acad::eOk)
+                return fail(id, status);
+            type = AcDbProxyData::proxyRecordType(stored.isEntity);
+        } else {
+            if (const Acad::ErrorStatus status = access.object()->dxfOutFields(&filer); status != Acad::eOk)
+                return fail(id, status);
+            type = stored.dxfName;
+        }
         items = filer.items();
         // A proxy's record holds its extended data; another object keeps it beside.
         if (const KeptGroups* kept = AcDbObjectAccess::kept(*access.object());
             kept != nullptr && proxyDataOf(*access.object()) == nullptr)
             items.insert(items.end(), kept->extendedData.begin(), kept->extendedData.end());
+        if (proxy != nullptr && !block.isNull())
+            nameOwner(items, block.handle());
         return Acad::eOk;
     }
 
-    Acad::ErrorStatus writeObject(std::string& out, const AcDbObjectId& id)
+    // An entity kept as read from a file of a version before AC1015 names no
+    // owner; the version written names its block table record (block) after
+    // the handle and the applications' groups, where readers look for it.
+    static void nameOwner(AcDbDxfItemList& items, const AcDbHandle& owner)
+    {
+        auto at = items.begin();
+        bool inApplication = false;
+        for (; at != items.end() && at->code != AcDb::kDxfSubclass; ++at) {
+            if (at->code == AcDb::kDxfControlString)
+                inApplication = !at->text.empty() && at->text.front() == '{';
+            else if (at->code == AcDb::kDxfSoftPointerId && !inApplication)
+                return;
+            else if (at->code != AcDb::kDxfHandle && !inApplication)
+                break;
+        }
+        items.insert(at, AcDbDxfItem::ofHandle(AcDb::kDxfSoftPointerId, owner));
+    }
+
+    // An object of a class that is not loaded, read from a DWG file, or of a
+    // class that has no DXF record, is written as the proxy record DXF has
+    // for it: the common data as the host models it, then the data in DWG
+    // form, naming its class in CLASSES (0 for one without DXF name).
+    Acad::ErrorStatus writeProxyRecord(const AcDbObject& object, const AcDbProxyClassInfo& stored, AcDbDxfFiler& filer) const
+    {
+        const auto* entity = AcDbEntity::cast(&object);
+        Acad::ErrorStatus status =
+            entity != nullptr ? entity->AcDbEntity::dxfOutFields(&filer) : object.AcDbObject::dxfOutFields(&filer);
+        if (status != Acad::eOk)
+            return status;
+        std::vector<Adesk::UInt8> ownData;
+        const AcDbProxyData* proxy = proxyDataOf(object);
+        if (proxy == nullptr) {
+            AcDbDwgStreamFiler data(AcDb::kFileFiler, &m_database);
+            if (status = object.dwgOutFields(&data); status != Acad::eOk)
+                return status;
+            ownData = data.data();
+        }
+        const auto found = stored.dxfName.empty() ? m_classOrder.end()
+                                                  : std::find(m_classOrder.begin(), m_classOrder.end(), stored.dxfName);
+        const int kFirstClassNumber = 500;
+        const int number = found != m_classOrder.end() ? kFirstClassNumber + static_cast<int>(found - m_classOrder.begin()) : 0;
+        return AcDbProxyData::writeProxyRecord(&filer, stored.isEntity, proxy != nullptr ? proxy->dwgData() : ownData, number);
+    }
+
+    // An entity with the block table record that holds it (block).
+    Acad::ErrorStatus writeObject(std::string& out, const AcDbObjectId& id, const AcDbObjectId& block = AcDbObjectId())
     {
         std::string type;
         AcDbDxfItemList items;
-        if (const Acad::ErrorStatus status = filedGroups(id, type, items); status != Acad::eOk)
+        if (const Acad::ErrorStatus status = filedGroups(id, type, items, block); status != Acad::eOk)
             return status;
         text(out, 0, type);
         emit(out, items);
@@ -388,8 +442,6 @@ private:
         const AcDbObject* object = objectOf(id);
         m_message = describe(id, object != nullptr ? storedClassOf(*object).name : "?") + ": " +
                     acadErrorStatusText(status);
-        if (status == Acad::eCannotSaveProxyInThisFormat)
-            m_message += " (its class is not loaded and it was read from a DWG file: save it as DWG)";
         return status;
     }
 
@@ -557,7 +609,7 @@ private:
             }
             if (!isSpace(recordId))
                 for (const AcDbObjectId& entityId : m_entities[recordId])
-                    if (const Acad::ErrorStatus status = writeObject(out, entityId); status != Acad::eOk)
+                    if (const Acad::ErrorStatus status = writeObject(out, entityId, recordId); status != Acad::eOk)
                         return status;
             text(out, 0, "ENDBLK");
             if (asRead)
@@ -572,7 +624,7 @@ private:
     {
         for (const AcDbObjectId& space : {m_database.modelSpaceId(), m_database.paperSpaceId()})
             for (const AcDbObjectId& entityId : m_entities[space])
-                if (const Acad::ErrorStatus status = writeObject(out, entityId); status != Acad::eOk)
+                if (const Acad::ErrorStatus status = writeObject(out, entityId, space); status != Acad::eOk)
                     return status;
         return Acad::eOk;
     }
@@ -645,7 +697,9 @@ public:
         std::unique_ptr<AcRxDictionaryIterator> each(acrxClassDictionary->newIterator());
         for (; !each->done(); each->next()) {
             const auto* aClass = static_cast<const AcRxClass*>(each->object());
-            if (aClass->isHostClass() && *aClass->dxfName() != '\0')
+            // Proxy records (ACAD_PROXY_OBJECT, ACAD_PROXY_ENTITY) are kept as
+            // records of their own type, like those of any class not loaded.
+            if (aClass->isHostClass() && *aClass->dxfName() != '\0' && !isProxyClass(aClass))
                 m_hostClasses[aClass->dxfName()] = aClass->name();
         }
     }
@@ -940,8 +994,6 @@ private:
             else if (item.code == AcDb::kDxfSymbolTableName && block.name.empty())
                 block.name = item.text;
         }
-        if (block.record.isNull() && block.name.empty())
-            return fail(Acad::eDrawingFileCorrupt, "a block without name or block table record");
         index = kNoBlock;
         if (m_pass != Pass::kObjects) {
             reserveHandle(items);
@@ -1041,12 +1093,18 @@ private:
             giveHandle(record.type, id.handle(), m_stored.dxfData);
         for (AcDbDxfItem& item : m_stored.dxfData)
             decodeText(item);
-        if (place == Place::kBlockEntity || place == Place::kEntity)
+        if (place == Place::kBlockEntity || place == Place::kEntity) {
             addSubclassMarkers(record.type, m_stored.dxfData);
-        else if (place == Place::kBlockTable || place == Place::kTableRecord)
+            gatherEntityGroups(m_stored.dxfData);
+        } else if (place == Place::kObject) {
+            addSubclassMarkers(record.type, m_stored.dxfData);
+        } else if (place == Place::kBlockTable || place == Place::kTableRecord)
             addBlockTableMarkers(place == Place::kBlockTable, m_stored.dxfData);
         if (const Acad::ErrorStatus status = materialize(m_database, m_stored, m_message); status != Acad::eOk)
             return status;
+        // A block holds entities only: an object of another of the host's classes has no place there.
+        if ((place == Place::kBlockEntity || place == Place::kEntity) && AcDbEntity::cast(objectOf(id)) == nullptr)
+            return fail(Acad::eDrawingFileCorrupt, describe(id, m_stored.storedClass->name) + " is no entity and stands among entities");
         if (place == Place::kBlockTable)
             m_blockTable = id;
         else if (place == Place::kObject && m_namedObjects.isNull())
@@ -1122,10 +1180,12 @@ private:
             return status;
         if (const Acad::ErrorStatus status = completeDrawing(); status != Acad::eOk)
             return status;
-        if (const Acad::ErrorStatus status = checkLayouts(); status != Acad::eOk)
+        if (const Acad::ErrorStatus status = mendLayouts(); status != Acad::eOk)
             return status;
         attachEntities();
         keepBlockRecords();
+        for (const std::string& what : m_mends)
+            acutPrintf("\n%s", what.c_str());
         return Acad::eOk;
     }
 
@@ -1151,7 +1211,8 @@ private:
 
     // A drawing from elsewhere may lack the block table, a space or the
     // named-object dictionary; the host adds what is missing. A block whose
-    // name no block table record can take is refused.
+    // name no block table record can take is refused; one without name
+    // whose record is missing gets a new one, as an audit gives it.
     Acad::ErrorStatus completeDrawing()
     {
         AcDbDatabase::Impl& impl = m_database.impl();
@@ -1168,7 +1229,7 @@ private:
             if (AcDbBlockTableRecord::cast(objectOf(impl.idFor(block.record, false))) != nullptr)
                 continue;
             if (block.name.empty())
-                return fail(Acad::eDrawingFileCorrupt, "a block without name or block table record");
+                continue;
             names.push_back(spaceNamed(block.name));
         }
         for (const std::string& name : names) {
@@ -1189,27 +1250,103 @@ private:
             m_database.addAcDbObject(impl.namedObjects, dictionary);
             dictionary->close();
         }
+        return mendNamelessBlocks();
+    }
+
+    // A block without name whose block table record is missing gets a new,
+    // anonymous one; its BLOCK and ENDBLK records name it.
+    Acad::ErrorStatus mendNamelessBlocks()
+    {
+        for (BlockOfSection& block : m_blocks) {
+            if (!block.name.empty() || AcDbBlockTableRecord::cast(objectOf(m_database.impl().idFor(block.record, false))) != nullptr)
+                continue;
+            const AcDbHandle begin = handleOf(block.begin);
+            mended((begin.isNull() ? std::string("A block without name") : "Block " + begin.text()) + ": " +
+                   (block.record.isNull() ? "its block table record" : "block table record " + block.record.text()) +
+                   " is missing: a new one was made");
+            AcDbObjectId made;
+            if (const Acad::ErrorStatus status = newBlockRecord("*U", made); status != Acad::eOk)
+                return status;
+            block.name = recordNameOf(made);
+            block.record = made.handle();
+            for (AcDbDxfItemList* items : {&block.begin, &block.end})
+                nameRecord(*items, made.handle(), items == &block.begin ? block.name : std::string());
+        }
         return Acad::eOk;
     }
 
+    // A new block table record named after the prefix with the first number
+    // no record has ("*U1", "*Paper_Space1").
+    Acad::ErrorStatus newBlockRecord(const std::string& prefix, AcDbObjectId& made)
+    {
+        auto* table = static_cast<AcDbBlockTable*>(objectOf(m_database.impl().blockTable));
+        std::string name;
+        for (int number = 1; name.empty() || !findRecordId(table->recordIds(), name.c_str(), false).isNull(); ++number)
+            name = prefix + std::to_string(number);
+        AcDbObjectAccess::beginRestore(*table);
+        auto record = std::make_unique<AcDbBlockTableRecord>();
+        record->setName(name.c_str());
+        const Acad::ErrorStatus added = table->add(made, record.get());
+        AcDbObjectAccess::endRestore(*table);
+        if (added != Acad::eOk)
+            return fail(Acad::eDrawingFileCorrupt, "the block \"" + name + "\" cannot stand in the block table (" +
+                                                       acadErrorStatusText(added) + ")");
+        record.release()->close();
+        return Acad::eOk;
+    }
+
+    std::string recordNameOf(const AcDbObjectId& recordId)
+    {
+        return static_cast<const AcDbBlockTableRecord*>(objectOf(recordId))->recordName();
+    }
+
+    // Gives the groups of a BLOCK or ENDBLK record the owner (330) and, when
+    // a name is given, the name (2) of the record that was made for them.
+    static void nameRecord(AcDbDxfItemList& items, const AcDbHandle& record, const std::string& name)
+    {
+        const auto set = [&items](int code, const AcDbDxfItem& value, std::size_t insertAt) {
+            const auto found = std::find_if(items.begin(), items.end(), [code](const AcDbDxfItem& item) { return item.code == code; });
+            if (found != items.end())
+                *found = value;
+            else
+                items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(insertAt, items.size())), value);
+        };
+        if (items.empty())
+            return;
+        const bool hasHandle = items.front().code == AcDb::kDxfHandle;
+        set(AcDb::kDxfSoftPointerId, AcDbDxfItem::ofHandle(AcDb::kDxfSoftPointerId, record), hasHandle ? 1 : 0);
+        if (!name.empty())
+            set(AcDb::kDxfSymbolTableName, AcDbDxfItem::ofText(AcDb::kDxfSymbolTableName, name), items.size());
+    }
+
+    // The command line says what was mended, as an audit does.
+    void mended(const std::string& what) { m_mends.push_back(what); }
+
     // A layout draws the entities of its block table record: one that names
-    // none the drawing holds has nothing to draw.
-    Acad::ErrorStatus checkLayouts()
+    // none the drawing holds gets a new one, as an audit gives it.
+    Acad::ErrorStatus mendLayouts()
     {
         for (const AcDbObjectId& id : m_layouts) {
-            const AcDbProxyData* data = proxyDataOf(*objectOf(id));
-            if (data == nullptr || !data->isFromDxf())
+            auto* proxy = AcDbProxyObject::cast(objectOf(id));
+            if (proxy == nullptr || !proxy->proxyData().isFromDxf())
                 continue;
-            const AcDbDxfItemList& items = data->dxfData();
+            AcDbDxfItemList& items = proxy->proxyData().dxfData();
             const auto layout = std::find_if(items.begin(), items.end(), [](const AcDbDxfItem& item) {
                 return item.code == AcDb::kDxfSubclass && item.text == "AcDbLayout";
             });
-            const AcDbDxfItemList own(layout, items.end());
-            const AcDbHandle record = groupOf(own, AcDb::kDxfSoftPointerId, AcDbDxfItem::ofHandle(0, {})).handle;
-            if (AcDbBlockTableRecord::cast(objectOf(m_database.impl().idFor(record, false))) == nullptr)
-                return fail(Acad::eDrawingFileCorrupt, "the layout \"" + textOf(own, 1) + "\" (object " + id.handle().text() +
-                                                           ") names block table record " + record.text() +
-                                                           ", which the drawing does not hold");
+            const auto reference = std::find_if(layout, items.end(), [](const AcDbDxfItem& item) {
+                return item.code == AcDb::kDxfSoftPointerId && item.kind() == AcDbDxfValueKind::kHandle;
+            });
+            if (reference == items.end() ||
+                AcDbBlockTableRecord::cast(objectOf(m_database.impl().idFor(reference->handle, false))) != nullptr)
+                continue;
+            AcDbObjectId made;
+            if (const Acad::ErrorStatus status = newBlockRecord(ACDB_PAPER_SPACE, made); status != Acad::eOk)
+                return status;
+            const AcDbHandle missing = reference->handle;
+            reference->handle = made.handle();
+            mended(textOf(AcDbDxfItemList(layout, items.end()), 1) + ": block table record " + missing.text() +
+                   " is missing: a new one was made");
         }
         return Acad::eOk;
     }
@@ -1302,6 +1439,7 @@ private:
     std::vector<AcDbObjectId> m_layouts;
     std::vector<BuiltEntity> m_entities;
     std::vector<BlockOfSection> m_blocks;
+    std::vector<std::string> m_mends;
 };
 
 } // namespace

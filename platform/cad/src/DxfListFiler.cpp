@@ -73,7 +73,7 @@ AcDbDxfItem AcDbDxfItem::ofPoint(int code, const AcGePoint3d& value, int dimensi
     AcDbDxfItem item;
     item.code = code;
     item.point = value;
-    item.dimension = dimension;
+    item.dimension = static_cast<Adesk::Int8>(dimension);
     return item;
 }
 

@@ -15,13 +15,15 @@ namespace {
 
 using Kind = AcDbDxfValueKind;
 
+constexpr int kHeaderVariableName = 9;
+
 // The pairs of caret notation: a caret and a character from @ to _ for a
-// control character, "^ " for a caret.
-bool makesCaretPair(char next) { return next == ' ' || (next >= '@' && next <= '_'); }
+// control character.
+bool makesCaretPair(char next) { return next >= '@' && next <= '_'; }
 
 // Control characters in caret notation; a caret as "^ " only where the
 // character after it would make a pair of it, so that a reader decodes the
-// text that was read ("abc^adef" stays as it is).
+// text that was read ("abc^adef" and "x^ y" stay as they are).
 std::string caretEncoded(const std::string& text)
 {
     std::string out;
@@ -42,6 +44,9 @@ std::string caretEncoded(const std::string& text)
     return out;
 }
 
+// "^ " is a caret where a pair would stand otherwise ("^ J" for a caret and
+// J); before any other character it is the caret and the blank it shows, as
+// writers that do not escape carets leave them.
 void caretDecoded(std::string_view text, std::string& out)
 {
     out.clear();
@@ -51,7 +56,8 @@ void caretDecoded(std::string_view text, std::string& out)
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (text[i] == '^' && next == ' ') {
+        const char afterBlank = i + 2 < text.size() ? text[i + 2] : '\0';
+        if (text[i] == '^' && next == ' ' && makesCaretPair(afterBlank)) {
             out += '^';
             ++i;
         } else if (text[i] == '^' && makesCaretPair(next)) {
@@ -638,6 +644,9 @@ bool DxfGroupParser::next(AcDbDxfItem& item)
             return failFor("invalid text", code);
         if (code == AcDb::kDxfStart)
             m_inDimensionStyle = std::string_view(item.text) == std::string_view("DIMSTYLE");
+        // A record, or a variable of the header (9), starts without handle.
+        if (code == AcDb::kDxfStart || code == kHeaderVariableName)
+            m_recordHasHandle = false;
         break;
     case Kind::kInt16:
     case Kind::kInt32:
@@ -656,12 +665,17 @@ bool DxfGroupParser::next(AcDbDxfItem& item)
         return readPoint(code, value, item);
     case Kind::kHandle: {
         Adesk::UInt64 handle = 0;
+        // A record's handle is its first group 5; a later one is data of the
+        // record's class, as a class the host does not model writes it.
+        const bool dataOfTheClass = code == AcDb::kDxfHandle && m_recordHasHandle;
+        m_recordHasHandle = m_recordHasHandle || code == AcDb::kDxfHandle;
         if (value.form == Form::kText && hexNumber(value.bytes, handle)) {
             item.handle = AcDbHandle(handle);
             break;
         }
-        const bool mayBeName = m_namesForHandles && value.form == Form::kText && code != AcDb::kDxfHandle &&
-                               code != 105 && code != AcDb::kDxfSoftPointerId;
+        const bool mayBeName = value.form == Form::kText &&
+                               (dataOfTheClass || (m_namesForHandles && code != AcDb::kDxfHandle && code != 105 &&
+                                                   code != AcDb::kDxfSoftPointerId));
         if (!mayBeName)
             return failFor("invalid handle", code);
         item.isName = true;
@@ -684,6 +698,8 @@ bool readGroups(std::string_view text, AcDbDxfItemList& items, std::string& erro
     DxfSource source(text);
     DxfTextGroupParser parser(source, recordType);
     parser.setNamesForHandles(namesForHandles);
+    if (namesForHandles)
+        parser.startWithinRecord();
     AcDbDxfItem item;
     while (parser.next(item))
         items.push_back(item);

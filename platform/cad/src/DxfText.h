@@ -86,6 +86,9 @@ public:
     // programs write names of styles so). The handle of a record (5, 105) and
     // its owner (330) are handles always.
     void setNamesForHandles(bool allowed) { m_namesForHandles = allowed; }
+    // The groups start within a record whose handle was read: a group 5
+    // that holds no handle is data of the record's class.
+    void startWithinRecord() { m_recordHasHandle = true; }
 
 protected:
     // recordType: the type of the record the groups start in (its type group
@@ -117,6 +120,8 @@ private:
     // Group 5 of a dimension style record is a name, not a handle.
     bool m_inDimensionStyle;
     bool m_namesForHandles = false;
+    // Whether the record read holds its handle already.
+    bool m_recordHasHandle = false;
 };
 
 // The groups of text DXF: a code line and a value line each.

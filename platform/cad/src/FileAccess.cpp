@@ -30,6 +30,12 @@ mode_t creationMode()
 
 Acad::ErrorStatus writeFileAtomically(const std::string& path, std::string_view content, std::string& message)
 {
+    return writeFileAtomically(path, std::vector<std::string_view>{content}, message);
+}
+
+Acad::ErrorStatus writeFileAtomically(const std::string& path, const std::vector<std::string_view>& pieces,
+                                      std::string& message)
+{
     const std::filesystem::path target(path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -39,13 +45,14 @@ Acad::ErrorStatus writeFileAtomically(const std::string& path, std::string_view 
         return Acad::eFileAccessErr;
     }
     bool written = ::fchmod(descriptor, creationMode()) == 0;
-    for (std::size_t done = 0; written && done < content.size();) {
-        const ssize_t count = ::write(descriptor, content.data() + done, content.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        written = count > 0;
-        done += written ? static_cast<std::size_t>(count) : 0;
-    }
+    for (const std::string_view content : pieces)
+        for (std::size_t done = 0; written && done < content.size();) {
+            const ssize_t count = ::write(descriptor, content.data() + done, content.size() - done);
+            if (count < 0 && errno == EINTR)
+                continue;
+            written = count > 0;
+            done += written ? static_cast<std::size_t>(count) : 0;
+        }
     written = written && ::fsync(descriptor) == 0;
     written = ::close(descriptor) == 0 && written;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {

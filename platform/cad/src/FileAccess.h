@@ -42,6 +42,9 @@ private:
 
 Acad::ErrorStatus writeFileAtomically(const std::string& path, std::string_view content,
                                       std::string& message);
+// The same for content made in pieces, written one after the other.
+Acad::ErrorStatus writeFileAtomically(const std::string& path, const std::vector<std::string_view>& pieces,
+                                      std::string& message);
 Acad::ErrorStatus readWholeFile(const std::string& path, std::vector<std::uint8_t>& content, std::string& message);
 
 // CRC-32 (the polynomial of zip and PNG) of the bytes.

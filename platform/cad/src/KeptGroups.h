@@ -47,6 +47,13 @@ struct KeptGroups {
         });
         return noRecordStarts && (subclasses.empty() || subclasses.front().code == AcDb::kDxfSubclass);
     }
+    // Gives back what the lists hold beyond their groups: a drawing of
+    // another program keeps many of them for as long as it is open.
+    void shrinkToFit()
+    {
+        for (AcDbDxfItemList* list : lists())
+            list->shrink_to_fit();
+    }
     bool empty()
     {
         const auto all = lists();

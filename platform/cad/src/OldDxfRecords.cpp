@@ -82,11 +82,42 @@ void addSubclassMarkers(const std::string& type, AcDbDxfItemList& items)
         {"ARC", {kEntity, {"AcDbCircle", {10, 39, 40, 210}}, {"AcDbArc", {50, 51}}}},
         {"LINE", {kEntity, {"AcDbLine", {10, 11, 39, 210}}}},
         {"LWPOLYLINE", {kEntity, {"AcDbPolyline", {90, 70, 43, 38, 39, 10, 40, 41, 42, 210}}}},
+        // As a program that exports solids writes the named-object dictionary.
+        {"DICTIONARY", {{"AcDbDictionary", {}, true}}},
     };
     if (hasSubclassMarkers(items))
         return;
     if (const auto found = kSubclasses.find(type); found != kSubclasses.end())
         addMarkers(found->second, items);
+}
+
+void gatherEntityGroups(AcDbDxfItemList& items)
+{
+    const auto marker = std::find_if(items.begin(), items.end(), [](const AcDbDxfItem& item) {
+        return item.code == AcDb::kDxfSubclass && item.text == "AcDbEntity";
+    });
+    if (marker == items.end())
+        return;
+    // Whether each group before the marker stays there: the object's own
+    // groups and those of the applications' sections (102 "{NAME" to "}").
+    std::vector<bool> stays;
+    bool inApplication = false;
+    for (auto item = items.begin(); item != marker; ++item) {
+        const bool applicationGroup = item->code == AcDb::kDxfControlString;
+        if (applicationGroup)
+            inApplication = !item->text.empty() && item->text.front() == '{';
+        stays.push_back(applicationGroup || inApplication || isObjectGroup(*item));
+    }
+    if (std::all_of(stays.begin(), stays.end(), [](bool stay) { return stay; }))
+        return;
+    AcDbDxfItemList gathered;
+    AcDbDxfItemList entityGroups;
+    for (std::size_t i = 0; i < stays.size(); ++i)
+        (stays[i] ? gathered : entityGroups).push_back(std::move(items[i]));
+    gathered.push_back(std::move(*marker));
+    std::move(entityGroups.begin(), entityGroups.end(), std::back_inserter(gathered));
+    std::move(std::next(marker), items.end(), std::back_inserter(gathered));
+    items = std::move(gathered);
 }
 
 void addBlockTableMarkers(bool table, AcDbDxfItemList& items)
@@ -107,11 +138,12 @@ bool asLightweightPolyline(const AcDbDxfItemList& polyline, const std::vector<Ac
     const AcDbDxfItem* startWidth = groupOf(polyline, 40);
     const AcDbDxfItem* endWidth = groupOf(polyline, 41);
     AcDbDxfItemList groups;
-    AcDbDxfItemList extendedData;
-    for (const AcDbDxfItem& item : polyline) {
-        if (item.code >= AcDb::kDxfRegAppName)
-            extendedData.push_back(item);
-        else if (item.code == 10 && item.point.z != 0.0)
+    // The extended data stays as read at the record's end: its 1000 strings
+    // and every other group after the first 1001.
+    AcDbDxfItemList ownGroups = polyline;
+    const AcDbDxfItemList extendedData = takeExtendedData(ownGroups);
+    for (const AcDbDxfItem& item : ownGroups) {
+        if (item.code == 10 && item.point.z != 0.0)
             groups.push_back(AcDbDxfItem::ofReal(38, item.point.z));
         else if (item.code == 70)
             groups.push_back(AcDbDxfItem::ofInteger(70, flags & (kClosed | kLinetypeGeneration)));

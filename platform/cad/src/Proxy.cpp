@@ -3,6 +3,8 @@
 #include "DxfText.h"
 #include "HostClasses.h"
 
+#include <algorithm>
+
 Acad::ErrorStatus AcDbProxyData::readDwg(AcDbDwgFiler* filer,
                                          const std::function<Acad::ErrorStatus(AcDbDwgFiler*)>& base)
 {
@@ -57,6 +59,8 @@ Acad::ErrorStatus AcDbProxyData::readDxf(AcDbDxfFiler* filer,
     AcDbDxfItem item;
     while (filer->readItem(item) == Acad::eOk)
         m_dxfData.push_back(item);
+    // Kept for as long as the drawing is open: no room beyond the groups.
+    m_dxfData.shrink_to_fit();
     // The common data as far as it is there; a proxy keeps whatever follows.
     AcDbDxfListFiler data(m_dxfData, filer->filerType(), filer->database());
     base(&data);
@@ -69,6 +73,31 @@ Acad::ErrorStatus AcDbProxyData::writeDxf(AcDbDxfFiler* filer) const
         return Acad::eCannotSaveProxyInThisFormat;
     for (const AcDbDxfItem& item : m_dxfData)
         filer->writeItem(item);
+    return filer->filerStatus();
+}
+
+const char* AcDbProxyData::proxyRecordType(bool isEntity)
+{
+    return isEntity ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT";
+}
+
+Acad::ErrorStatus AcDbProxyData::writeProxyRecord(AcDbDxfFiler* filer, bool isEntity, const std::vector<Adesk::UInt8>& dwgData,
+                                                  int classNumber)
+{
+    // The record's own identifiers: 498 an entity's, 499 an object's.
+    constexpr std::size_t kChunkSize = 127;
+    filer->writeString(AcDb::kDxfSubclass, isEntity ? "AcDbProxyEntity" : "AcDbProxyObject");
+    filer->writeInt32(90, isEntity ? 498 : 499);
+    filer->writeInt32(91, classNumber);
+    filer->writeInt32(93, static_cast<Adesk::Int32>(dwgData.size() * 8));
+    for (std::size_t at = 0; at < dwgData.size(); at += kChunkSize) {
+        const auto begin = dwgData.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto end = dwgData.begin() + static_cast<std::ptrdiff_t>(std::min(at + kChunkSize, dwgData.size()));
+        filer->writeItem(AcDbDxfItem::ofBytes(310, {begin, end}));
+    }
+    filer->writeInt32(94, 0);
+    filer->writeInt32(95, AcDb::kDHL_CURRENT | (AcDb::kMReleaseCurrent << 16));
+    filer->writeInt16(70, 0); // the data is in DWG form
     return filer->filerStatus();
 }
 

@@ -173,6 +173,13 @@ INSTANTIATE_TEST_SUITE_P(BothFormats, DrawingFile, testing::Values(Format::kDwg,
 
 class DrawingFormats : public testing::Test {
 protected:
+    // Opens the drawing of that DXF text, written under the name in the test's folder.
+    Acad::ErrorStatus openDxfText(AcDbDatabase& database, const std::string& name, const std::string& text)
+    {
+        replaceContent(folder.file(name), text);
+        return database.dxfIn(folder.file(name).c_str());
+    }
+
     TestMarkerRegistration registration;
     cadtest::TempFolder folder;
 };
@@ -209,7 +216,10 @@ TEST_F(DrawingFormats, ProxyFromADxfFilePassesThroughADwgFile)
     EXPECT_EQ(expected, cadtest::describeDrawing(reopened));
 }
 
-TEST_F(DrawingFormats, ProxyFromADwgFileCannotBeWrittenAsDxf)
+// An object of a class that is not loaded, read from a DWG file, is written
+// to DXF as the proxy record that format has for it, its data in binary
+// chunks and its class in CLASSES; what a save wrote opens again as it was.
+TEST_F(DrawingFormats, ProxyFromADwgFileIsWrittenAsAProxyRecordOfDxf)
 {
     AcDbDatabase original;
     cadtest::fillSampleDrawing(original);
@@ -219,11 +229,42 @@ TEST_F(DrawingFormats, ProxyFromADwgFileCannotBeWrittenAsDxf)
     {
         AcDbDatabase withProxy(false);
         ASSERT_EQ(Acad::eOk, withProxy.readDwgFile(folder.file("a.dwg").c_str()));
-        EXPECT_EQ(Acad::eCannotSaveProxyInThisFormat, withProxy.dxfOut(folder.file("b.dxf").c_str()));
-        EXPECT_NE(std::string::npos, withProxy.fileErrorText().find("save it as DWG"));
-        EXPECT_FALSE(std::filesystem::exists(folder.file("b.dxf")));
+        ASSERT_EQ(Acad::eOk, withProxy.dxfOut(folder.file("b.dxf").c_str())) << withProxy.fileErrorText();
+        const auto proxyRecord = [](const std::string& content) {
+            const std::size_t start = content.find("  0\nACAD_PROXY_OBJECT\n");
+            return start == std::string::npos ? std::string() : content.substr(start, content.find("  0\n", start + 1) - start);
+        };
+        const std::string written = contentOf(folder.file("b.dxf"));
+        EXPECT_NE(std::string::npos, proxyRecord(written).find("100\nAcDbProxyObject\n 90\n499\n 91\n500\n 93\n"));
+        EXPECT_NE(std::string::npos, proxyRecord(written).find("310\n"));
+        EXPECT_NE(std::string::npos, written.find("  0\nCLASS\n  1\nTESTMARKER\n  2\nTestMarker\n"));
+        AcDbDatabase reopened(false);
+        ASSERT_EQ(Acad::eOk, reopened.dxfIn(folder.file("b.dxf").c_str())) << reopened.fileErrorText();
+        ASSERT_EQ(Acad::eOk, reopened.dxfOut(folder.file("c.dxf").c_str())) << reopened.fileErrorText();
+        EXPECT_EQ(proxyRecord(written), proxyRecord(contentOf(folder.file("c.dxf"))));
     }
     TestMarker::rxInit();
+}
+
+// An object of a class without DXF name is written to DXF as a proxy record
+// of its DWG data: the drawing is not refused at save.
+TEST_F(DrawingFormats, AnObjectOfAClassWithoutDxfNameIsWrittenAsAProxyRecord)
+{
+    AcDbDatabase original;
+    cadtest::fillSampleDrawing(original);
+    deleteAcRxClass(TestMarker::desc());
+    TestMarker::gpDesc = newAcRxClass("TestMarker", "AcDbObject", 23, 9, 0, nullptr, "", "CadTests");
+    const Acad::ErrorStatus saved = original.dxfOut(folder.file("a.dxf").c_str());
+    const std::string message = original.fileErrorText();
+    deleteAcRxClass(TestMarker::desc());
+    TestMarker::gpDesc = nullptr;
+    TestMarker::rxInit();
+    ASSERT_EQ(Acad::eOk, saved) << message;
+    const std::string written = contentOf(folder.file("a.dxf"));
+    EXPECT_NE(std::string::npos, written.find("  0\nACAD_PROXY_OBJECT\n"));
+    EXPECT_EQ(std::string::npos, written.find("  1\n\n  2\nTestMarker\n"));
+    AcDbDatabase reopened(false);
+    EXPECT_EQ(Acad::eOk, reopened.dxfIn(folder.file("a.dxf").c_str())) << reopened.fileErrorText();
 }
 
 TEST_F(DrawingFormats, ObjectsThatLeaveTheirDataUnreadBecomeProxies)
@@ -419,13 +460,28 @@ TEST_F(DrawingFormats, ChangedEntitiesAndDictionariesKeepWhatTheHostDoesNotModel
         EXPECT_NE(std::string::npos, written.find(expected)) << expected << "\nin\n" << written;
 }
 
+// A backslash that another one escapes (a multiline text's "\\\\") begins no
+// \\U+ escape: the text comes back as it stood.
+TEST_F(DrawingFormats, AnEscapedBackslashBeginsNoUnicodeEscape)
+{
+    AcDbDatabase drawing(false);
+    ASSERT_EQ(Acad::eOk, openDxfText(drawing, "a.dxf",
+                                     "  0\nSECTION\n  2\nENTITIES\n  0\nMTEXT\n  5\n2A\n100\nAcDbEntity\n  8\n0\n"
+                                     "100\nAcDbMText\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  1\nC:\\\\U+0041 \\\\\\U+00C4\n"
+                                     "  0\nENDSEC\n  0\nEOF\n"))
+        << drawing.fileErrorText();
+    ASSERT_EQ(Acad::eOk, drawing.dxfOut(folder.file("b.dxf").c_str())) << drawing.fileErrorText();
+    EXPECT_NE(std::string::npos, contentOf(folder.file("b.dxf")).find("  1\nC:\\\\U+0041 \\\\\xC4\n"));
+}
+
 TEST_F(DrawingFormats, DxfWithoutTablesGetsTheDrawingsStructure)
 {
-    replaceContent(folder.file("bare.dxf"), "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n100\nAcDbEntity\n  8\nWALLS\n100\nAcDbLine\n"
-                                            " 10\n1\n 20\n2\n 30\n0\n 11\n3\n 21\n4\n 31\n0\n"
-                                            "  0\nENDSEC\n  0\nEOF\n");
     AcDbDatabase database(false);
-    ASSERT_EQ(Acad::eOk, database.dxfIn(folder.file("bare.dxf").c_str())) << database.fileErrorText();
+    ASSERT_EQ(Acad::eOk, openDxfText(database, "bare.dxf",
+                                     "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n100\nAcDbEntity\n  8\nWALLS\n100\nAcDbLine\n"
+                                     " 10\n1\n 20\n2\n 30\n0\n 11\n3\n 21\n4\n 31\n0\n"
+                                     "  0\nENDSEC\n  0\nEOF\n"))
+        << database.fileErrorText();
     const std::vector<std::string> described = cadtest::describeDrawing(database);
     ASSERT_EQ(4u, described.size());
     EXPECT_NE(std::string::npos, described[2].find("AcDbLine"));

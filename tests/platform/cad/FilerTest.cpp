@@ -188,7 +188,7 @@ TEST(DxfText, GroupsSurviveBeingPrintedAndRead)
         AcDbDxfItem::ofHandle(330, AcDbHandle()),
     };
     const std::string text = acdbDxfGroupsText(items);
-    EXPECT_NE(std::string::npos, text.find("line one^M^Jline two ^  caret^Itab\n"));
+    EXPECT_NE(std::string::npos, text.find("line one^M^Jline two ^ caret^Itab\n"));
     EXPECT_NE(std::string::npos, text.find(" 70\n-1\n"));
     AcDbDxfItemList read;
     std::string error;
@@ -201,8 +201,9 @@ TEST(DxfText, GroupsSurviveBeingPrintedAndRead)
 TEST(DxfText, CaretsAreWrittenSoThatTheTextReadsBack)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"abc^adef", "abc^adef"}, {"a^ b", "a^  b"},   {"^@", "^ @"},
-        {"x^\n", "x^ ^J"},         {"end^", "end^"}, {std::string("^\0", 2), "^ ^@"},
+        {"abc^adef", "abc^adef"}, {"a^ b", "a^ b"},     {"^@", "^ @"},
+        {"x^\n", "x^ ^J"},         {"end^", "end^"},   {std::string("^\0", 2), "^ ^@"},
+        {"a^  b", "a^  b"},       {"end^ ", "end^ "}, {"^^", "^ ^"},
     };
     for (const auto& [text, written] : cases) {
         const std::string printed = acdbDxfGroupsText({AcDbDxfItem::ofText(1, text)});
@@ -211,6 +212,22 @@ TEST(DxfText, CaretsAreWrittenSoThatTheTextReadsBack)
         std::string error;
         ASSERT_TRUE(acdbReadDxfGroups(printed, read, error)) << error;
         EXPECT_EQ(text, read.at(0).text);
+    }
+}
+
+// A text of another writer comes back as it stands in its file: "^ " is a
+// caret only before a character that would make a pair with it.
+TEST(DxfText, CaretTextsOfOtherWritersComeBackAsWritten)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"x^ y", "x^ y"}, {"x^ J", "x^J"}, {"x^  J", "x^  J"}, {"x^ ", "x^ "}, {"^ ^J", "^\n"},
+    };
+    for (const auto& [written, text] : cases) {
+        AcDbDxfItemList read;
+        std::string error;
+        ASSERT_TRUE(acdbReadDxfGroups("  1\n" + written + "\n", read, error)) << error;
+        EXPECT_EQ(text, read.at(0).text) << written;
+        EXPECT_EQ("  1\n" + written + "\n", acdbDxfGroupsText(read)) << written;
     }
 }
 

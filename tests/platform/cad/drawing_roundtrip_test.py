@@ -96,7 +96,8 @@ def fixture(version, path, binary=False):
     msp.add_text("Zeile^JUmbruch", dxfattribs={"insert": (0, 9)})
     if r12:
         msp.add_polyline2d([(0, 0), (1, 0), (1, 1)], close=True, dxfattribs={
-            "thickness": 3.0, "default_start_width": 0.5, "default_end_width": 0.5, "flags": 128})
+            "thickness": 3.0, "default_start_width": 0.5, "default_end_width": 0.5, "flags": 128}
+        ).set_xdata("KRVTEST", [(1000, "Kante"), (1040, 2.5), (1000, "zweite")])
     else:
         polyline = msp.add_lwpolyline([(0, 0), (1, 0), (1, 1)], dxfattribs={"lineweight": 35})
         polyline.set_xdata("KRVTEST", [(1000, "Ω")])
@@ -156,6 +157,117 @@ def as_other_programs_write_it(doc, text):
     return text + "text after the end\n\x1a\0\0"
 
 
+def as_binary(path):
+    """The drawing at path rewritten in binary form, as ezdxf copies it from the file it reads."""
+    ezdxf.readfile(path).saveas(path, fmt="bin")
+
+
+def before_end_of(section, text, records):
+    start = text.index(f"  2\n{section}\n")
+    end = text.index("  0\nENDSEC\n", start)
+    return text[:end] + records + text[end:]
+
+
+# Classes the host does not model: one whose objects AutoCAD keeps as proxies
+# when its object enabler is missing, and one of a mechanical vertical's.
+KEPT_CLASSES = ("  0\nCLASS\n  1\nKRV_WALL\n  2\nKrvDbWall\n  3\nKRV Architecture\n 90\n1\n280\n1\n281\n1\n"
+                "  0\nCLASS\n  1\nACAMGFILTERDAT\n  2\nAcmGFilterData\n  3\nKRV Mechanical\n 90\n1\n280\n0\n281\n0\n")
+
+
+def with_kept_records(version, path, binary=False):
+    """A drawing with records the host keeps as read: a proxy entity and a
+    proxy object (their data in binary chunks, naming their class by its
+    number), and an object of a class the host does not model that holds
+    group 5 as data."""
+    doc = ezdxf.new(version)
+    doc.modelspace().add_circle((1, 2), 3)
+    text = dxf_text(doc)
+    model, root = doc.modelspace().block_record.dxf.handle, doc.rootdict.dxf.handle
+    text = first(text, "  2\nCLASSES\n", "  2\nCLASSES\n" + KEPT_CLASSES)
+    text = before_end_of("ENTITIES", text,
+                         f"  0\nACAD_PROXY_ENTITY\n  5\nFFA0\n330\n{model}\n100\nAcDbEntity\n  8\n0\n 62\n3\n"
+                         "100\nAcDbProxyEntity\n 90\n498\n 91\n500\n 92\n16\n310\n00112233445566778899AABBCCDDEEFF\n"
+                         " 93\n64\n310\n0102030405060708\n330\nFFA1\n 94\n0\n 95\n1507351\n 70\n0\n")
+    root_start = text.index(f"  0\nDICTIONARY\n  5\n{root}\n")
+    root_end = text.index("  0\n", root_start + 1)
+    text = text[:root_end] + "  3\nKRV_WALL_DATA\n350\nFFA1\n  3\nKRV_FILTER\n350\nFFA2\n" + text[root_end:]
+    text = before_end_of("OBJECTS", text,
+                         f"  0\nACAD_PROXY_OBJECT\n  5\nFFA1\n102\n{{ACAD_REACTORS\n330\n{root}\n102\n}}\n330\n{root}\n"
+                         "100\nAcDbProxyObject\n 90\n499\n 91\n500\n 93\n32\n310\nDEADBEEF\n 94\n0\n 95\n1507351\n 70\n0\n"
+                         f"  0\nACAMGFILTERDAT\n  5\nFFA2\n330\n{root}\n100\nAcmGFilterData\n 90\n2\n  5\n*\n"
+                         "  1\nfilter\n  5\n*\n")
+    text = re.sub(r"(\$HANDSEED\n  5\n)[0-9A-F]+\n", r"\g<1>FFB0\n", text, count=1)
+    Path(path).write_text(text, encoding="cp1252")
+    if binary:
+        as_binary(path)
+
+
+def as_dxflib_writes_it(path):
+    """A drawing whose lightweight polyline holds its layer, colour, line
+    weight, linetype and linetype scale before its 100 AcDbEntity, as dxflib
+    writes them; the drawing with them in their place beside it
+    (path.expected.dxf)."""
+    doc = ezdxf.new("R2000")
+    doc.modelspace().add_lwpolyline([(0, 0), (1, 0), (1, 1)], dxfattribs={
+        "color": 3, "lineweight": 35, "linetype": "DASHED", "ltscale": 2.0})
+    doc.linetypes.add("DASHED", [0.6, 0.5, -0.1])
+    text = dxf_text(doc)
+    expected = Path(str(path) + ".expected.dxf")
+    expected.write_text(text)
+    moved = re.sub(r"(  0\nLWPOLYLINE\n  5\n[0-9A-F]+\n330\n[0-9A-F]+\n)100\nAcDbEntity\n((?:(?:  8|  6| 62|370| 48)\n.*\n)+)",
+                   r"\g<1>\g<2>100\nAcDbEntity\n", text, count=1)
+    assert moved != text
+    Path(path).write_text(moved)
+    return expected
+
+
+def as_release_14_writes_it(path):
+    """The R2000 fixture drawing in the form of drawing version AC1014: the
+    records of its blocks and entities without owners (R14 names none); the
+    drawing as ezdxf wrote it beside it (path.expected.dxf)."""
+    expected = Path(str(path) + ".expected.dxf")
+    fixture("R2000", expected)
+    text = expected.read_text(encoding="cp1252").replace("$ACADVER\n  1\nAC1015\n", "$ACADVER\n  1\nAC1014\n", 1)
+    start, end = text.index("  2\nBLOCKS\n"), text.index("  2\nOBJECTS\n")
+    Path(path).write_text(text[:start] + re.sub(r"\n330\n[0-9A-F]+\n", "\n", text[start:end]) + text[end:], encoding="cp1252")
+    return expected
+
+
+# What OpenSCAD writes: an R12-like drawing whose OBJECTS section holds a
+# dictionary without handle or subclass marker.
+OPENSCAD_DRAWING = ("999\nDXF from OpenSCAD\n  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1006\n  9\n$INSBASE\n"
+                    " 10\n0\n 20\n0\n 30\n0\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLTYPE\n 70\n1\n"
+                    "  0\nLTYPE\n  2\nCONTINUOUS\n 70\n64\n  3\nSolid line\n 72\n65\n 73\n0\n 40\n0.000000\n"
+                    "  0\nENDTAB\n  0\nTABLE\n  2\nLAYER\n 70\n6\n  0\nLAYER\n  2\n0\n 70\n64\n 62\n7\n  6\n"
+                    "CONTINUOUS\n  0\nENDTAB\n  0\nTABLE\n  2\nSTYLE\n 70\n0\n  0\nENDTAB\n  0\nENDSEC\n"
+                    "  0\nSECTION\n  2\nBLOCKS\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+                    "  0\nLWPOLYLINE\n  8\n0\n 90\n3\n 70\n1\n 43\n0.0\n 10\n0\n 20\n0\n 10\n10\n 20\n0\n 10\n10\n 20\n5\n"
+                    "  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS\n  0\nDICTIONARY\n  0\nENDSEC\n  0\nEOF\n")
+
+
+def openscad_drawing(path):
+    Path(path).write_text(OPENSCAD_DRAWING)
+
+
+def layout_naming_a_missing_record(text):
+    """The drawing's text with its Layout1 naming block table record FFFF, which it does not hold."""
+    return re.sub(r"(\n  1\nLayout1\n(?:.*\n)*?330\n)[0-9A-F]+\n", r"\g<1>FFFF\n", text, count=1)
+
+
+def with_a_missing_layout_record(path):
+    Path(path).write_text(layout_naming_a_missing_record(dxf_text(ezdxf.new("R2000"))))
+
+
+# The drawings of other writers, by name, for the fuzz target's seeds.
+OTHER_WRITERS = {
+    "kept-records-R2000-text": lambda path: with_kept_records("R2000", path),
+    "kept-records-R2018-binary": lambda path: with_kept_records("R2018", path, binary=True),
+    "dxflib-entity-groups": as_dxflib_writes_it,
+    "openscad": openscad_drawing,
+    "missing-layout-record": with_a_missing_layout_record,
+}
+
+
 # What ezdxf gives the records of R12 drawings when it reads them, each time anew.
 MADE_BY_THE_READER = {"owner", "material_handle", "plotstyle_handle"}
 ESCAPE = re.compile(r"\\U\+([0-9A-Fa-f]{4})")
@@ -180,6 +292,12 @@ def attributes(entity):
 
 def without(attributes, *names):
     return {name: value for name, value in attributes.items() if name not in names}
+
+
+def extended_data_groups(groups):
+    """The groups of a record from its first application of extended data (1001) on."""
+    codes = [code for code, _ in groups]
+    return groups[codes.index(1001):] if 1001 in codes else []
 
 
 def extended_data(entity):
@@ -238,7 +356,7 @@ def records_by_handle(path, r12, *names):
         if name in names:
             for kind, record in records(groups):
                 record = [group for group in record if group != DEFAULT_EXTRUSION and not (r12 and group[0] in (100, 330))]
-                handle = dict(record).get(5)
+                handle = next((value for code, value in record if code == 5), None)
                 if handle is not None and kind not in ("BLOCK", "ENDBLK"):
                     found[handle] = (kind, record)
     return found
@@ -296,9 +414,15 @@ class RoundTrip(unittest.TestCase):
         # Group by group, in their order: the entities, the objects, the sections the host does not model.
         kept, copied_records = (records_by_handle(path, r12, "ENTITIES", "BLOCKS", "OBJECTS") for path in (original_path, copy_path))
         for handle, (kind, groups) in kept.items():
-            if not (r12 and kind in ("POLYLINE", "VERTEX", "SEQEND")):
-                with self.subTest(record=kind, handle=handle):
+            with self.subTest(record=kind, handle=handle):
+                if not (r12 and kind in ("POLYLINE", "VERTEX", "SEQEND")):
                     self.assertEqual((kind, groups), copied_records.get(handle))
+                elif kind == "POLYLINE":
+                    # The extended data stays at the end of the lightweight polyline's record, as read.
+                    copied_groups = copied_records[handle][1]
+                    self.assertEqual(extended_data_groups(groups), extended_data_groups(copied_groups))
+                    self.assertEqual(extended_data_groups(copied_groups), copied_groups[len(copied_groups) - len(extended_data_groups(copied_groups)):])
+                    self.assertFalse([code for code, _ in copied_groups[:len(copied_groups) - len(extended_data_groups(copied_groups))] if code >= 1000])
         self.assertEqual([section for section in sections(file_groups(original_path)) if section[0] not in MODELLED_SECTIONS],
                          [section for section in sections(file_groups(copy_path)) if section[0] not in MODELLED_SECTIONS])
         for block in original.blocks:
@@ -330,6 +454,7 @@ class RoundTrip(unittest.TestCase):
     def assert_same_polyline(self, polyline, twin):
         """An R12 two-dimensional polyline comes back as the lightweight polyline of later versions."""
         self.assertEqual("LWPOLYLINE", twin.dxftype())
+        self.assertEqual(extended_data(polyline), extended_data(twin))
         start, end = polyline.dxf.default_start_width, polyline.dxf.default_end_width
         vertices = [(vertex.dxf.location.x, vertex.dxf.location.y, vertex.dxf.start_width or start,
                      vertex.dxf.end_width or end, vertex.dxf.bulge) for vertex in polyline.vertices]
@@ -337,18 +462,78 @@ class RoundTrip(unittest.TestCase):
         self.assertEqual((polyline.dxf.thickness, polyline.is_closed, polyline.dxf.flags & 128),
                          (twin.dxf.thickness, twin.closed, twin.dxf.flags & 128))
 
+    def round_trip(self, drawing, expected=None):
+        """Opens the drawing, saves it as DXF and through the host's DWG file, and
+        compares both copies with what is expected (the drawing itself unless
+        given); the host's command line."""
+        folder = drawing.parent
+        status, output = run_cadhost("open", str(drawing), "save", str(folder / "out.dxf"),
+                                     "save", str(folder / "out.dwg"), "close",
+                                     "open", str(folder / "out.dwg"), "save", str(folder / "again.dxf"))
+        self.assertEqual(0, status, output)
+        for copy in ["out.dxf", "again.dxf"]:
+            with self.subTest(copy=copy):
+                self.compare(expected or drawing, folder / copy)
+        return output
+
     def test_drawings_come_back_whole(self):
         for version, binary in itertools.product(["R12", "R2000", "R2018"], [False, True]):
             with self.subTest(version=version, binary=binary), tempfile.TemporaryDirectory() as folder:
-                folder = Path(folder)
-                fixture(version, folder / "in.dxf", binary)
-                status, output = run_cadhost("open", str(folder / "in.dxf"), "save", str(folder / "out.dxf"),
-                                             "save", str(folder / "out.dwg"), "close",
-                                             "open", str(folder / "out.dwg"), "save", str(folder / "again.dxf"))
-                self.assertEqual(0, status, output)
-                for copy in ["out.dxf", "again.dxf"]:
-                    with self.subTest(copy=copy):
-                        self.compare(folder / "in.dxf", folder / copy)
+                fixture(version, Path(folder) / "in.dxf", binary)
+                self.round_trip(Path(folder) / "in.dxf")
+
+    def test_records_of_classes_the_host_does_not_model_come_back_whole(self):
+        for version, binary in itertools.product(["R2000", "R2018"], [False, True]):
+            with self.subTest(version=version, binary=binary), tempfile.TemporaryDirectory() as folder:
+                drawing = Path(folder) / "in.dxf"
+                with_kept_records(version, drawing, binary)
+                self.round_trip(drawing)
+                copied = records_by_handle(Path(folder) / "again.dxf", False, "ENTITIES", "OBJECTS")
+                self.assertEqual(["ACAD_PROXY_ENTITY", "ACAD_PROXY_OBJECT", "ACAMGFILTERDAT"],
+                                 [copied[handle][0] for handle in ("FFA0", "FFA1", "FFA2")])
+
+    def test_entity_groups_before_the_entity_marker_are_read_into_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            drawing = Path(folder) / "in.dxf"
+            self.round_trip(drawing, expected=as_dxflib_writes_it(drawing))
+
+    def test_blocks_of_release_14_drawings_keep_every_entity(self):
+        with tempfile.TemporaryDirectory() as folder:
+            drawing = Path(folder) / "in.dxf"
+            self.round_trip(drawing, expected=as_release_14_writes_it(drawing))
+
+    def test_a_drawing_is_read_in_the_form_its_content_shows(self):
+        for name, binary in [("in.dxfb", True), ("in.txt", False), ("in", True)]:
+            with self.subTest(name=name), tempfile.TemporaryDirectory() as folder:
+                drawing = Path(folder) / name
+                fixture("R2000", drawing, binary)
+                self.round_trip(drawing)
+        with tempfile.TemporaryDirectory() as folder:
+            folder = Path(folder)
+            fixture("R2000", folder / "in.dxf")
+            status, output = run_cadhost("open", str(folder / "in.dxf"), "save", str(folder / "drawing.dwg"))
+            self.assertEqual(0, status, output)
+            (folder / "drawing.dwg").rename(folder / "named-as.dxf")
+            status, output = run_cadhost("open", str(folder / "named-as.dxf"), "save", str(folder / "out.dxf"))
+            self.assertEqual(0, status, output)
+            self.compare(folder / "in.dxf", folder / "out.dxf")
+
+    def test_a_dictionary_without_handle_or_marker_opens(self):
+        with tempfile.TemporaryDirectory() as folder:
+            folder = Path(folder)
+            openscad_drawing(folder / "in.dxf")
+            status, output = run_cadhost("open", str(folder / "in.dxf"), "save", str(folder / "out.dxf"),
+                                         "save", str(folder / "out.dwg"), "close",
+                                         "open", str(folder / "out.dwg"), "save", str(folder / "again.dxf"))
+            self.assertEqual(0, status, output)
+            for copy in ["out.dxf", "again.dxf"]:
+                with self.subTest(copy=copy):
+                    doc = ezdxf.readfile(folder / copy)
+                    self.assertTrue(doc.rootdict.dxf.handle)
+                    self.assertEqual([[(0, 0), (10, 0), (10, 5)]],
+                                     [[tuple(point)[:2] for point in polyline.get_points()]
+                                      for polyline in doc.modelspace().query("LWPOLYLINE")])
+                    self.assertEqual([], [error.message for error in doc.audit().errors])
 
     def test_texts_are_written_in_the_declared_code_page(self):
         # R2018 files hold UTF-8; the copy declares the drawing's ANSI_1252 and escapes what it cannot hold.
@@ -480,6 +665,47 @@ class DamagedStructureOfAHostDrawingFile(unittest.TestCase):
                     self.assertNotIn("Entities of", output)
 
 
+class AuditMends(unittest.TestCase):
+    """A drawing whose only damage is a reference to a record it does not
+    hold opens with the reference mended, and the command line names each
+    mend; the file stays as it is until it is saved."""
+
+    def test_a_reference_to_a_missing_record_is_mended(self):
+        nameless_block = ("  0\nBLOCK\n  5\nFFF0\n330\nFFFF\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockBegin\n 70\n0\n"
+                          " 10\n0.0\n 20\n0.0\n 30\n0.0\n  0\nCIRCLE\n  5\nFFF2\n330\nFFFF\n100\nAcDbEntity\n  8\n0\n"
+                          "100\nAcDbCircle\n 10\n1.0\n 20\n1.0\n 30\n0.0\n 40\n2.0\n"
+                          "  0\nENDBLK\n  5\nFFF1\n330\nFFFF\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n")
+        cases = [
+            ("a block without name or record", lambda text: first(text, "  2\nBLOCKS\n", "  2\nBLOCKS\n  0\nBLOCK\n 70\n0\n  0\nENDBLK\n"),
+             "A block without name: its block table record is missing: a new one was made", None),
+            ("a block whose record is missing and has no name", lambda text: first(text, "  2\nBLOCKS\n", "  2\nBLOCKS\n" + nameless_block),
+             "Block FFF0: block table record FFFF is missing: a new one was made", "FFF2"),
+            ("a layout whose block record is missing", layout_naming_a_missing_record,
+             "Layout1: block table record FFFF is missing: a new one was made", None),
+        ]
+        for name, change, message, entity in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                folder = Path(folder)
+                (folder / "in.dxf").write_text(change(RecordsOutOfPlace.drawing()), encoding="cp1252")
+                content = (folder / "in.dxf").read_bytes()
+                status, output = run_cadhost("open", str(folder / "in.dxf"), "list")
+                self.assertEqual(0, status, output)
+                self.assertEqual(1, output.count(message), output)
+                self.assertEqual(content, (folder / "in.dxf").read_bytes())
+                status, output = run_cadhost("open", str(folder / "in.dxf"), "save", str(folder / "out.dxf"), "close",
+                                             "open", str(folder / "out.dxf"), "save", str(folder / "again.dxf"))
+                self.assertEqual(0, status, output)
+                self.assertEqual(1, output.count(message), output)
+                self.assertNotIn("is missing", output.replace(message, "", 1))
+                copy = ezdxf.readfile(folder / "again.dxf")
+                self.assertEqual([], [error.message for error in copy.audit().errors])
+                layout = copy.layout("Layout1")
+                self.assertIsNotNone(copy.entitydb.get(layout.dxf.block_record_handle))
+                if entity is not None:
+                    owner = copy.entitydb.get(entity).dxf.owner
+                    self.assertTrue(copy.entitydb.get(owner).dxf.name.startswith("*U"))
+
+
 class RecordsOutOfPlace(unittest.TestCase):
     """Records a drawing holds where their kind never stands."""
 
@@ -500,8 +726,6 @@ class RecordsOutOfPlace(unittest.TestCase):
              "eDrawingFileCorrupt (a record of type BLOCK_RECORD stands in table LAYER"),
             ("a table among objects", lambda text: first(text, "  2\nOBJECTS\n", "  2\nOBJECTS\n  0\nTABLE\n  2\nKRV\n"),
              "eDrawingFileCorrupt (section OBJECTS holds a table"),
-            ("a block without name or record", lambda text: first(text, "  2\nBLOCKS\n", "  2\nBLOCKS\n  0\nBLOCK\n 70\n0\n  0\nENDBLK\n"),
-             "eDrawingFileCorrupt (a block without name or block table record"),
             ("a block whose name no record can take",
              lambda text: first(text, "  2\nBLOCKS\n", "  2\nBLOCKS\n  0\nBLOCK\n  2\n\0\n  0\nENDBLK\n"),
              "eDrawingFileCorrupt (the block \"\" cannot stand in the block table (eInvalidInput))"),
@@ -527,16 +751,11 @@ class RecordsOutOfPlace(unittest.TestCase):
              "eDrawingFileCorrupt (section THUMBNAILIMAGE ends without ENDSEC)"),
             ("a group outside the records", lambda text: first(text, "  2\nENTITIES\n", "  2\nENTITIES\n  8\n0\n"),
              "eDrawingFileCorrupt (section ENTITIES holds a group of code 8 outside its records"),
+            ("an object among the entities",
+             lambda text: first(text, "  2\nENTITIES\n", "  2\nENTITIES\n  0\nDICTIONARY\n  5\nFFF5\n100\nAcDbDictionary\n"),
+             "eDrawingFileCorrupt (object FFF5 of class AcDbDictionary is no entity and stands among entities)"),
             ("an entity among the classes", lambda text: first(text, "  2\nCLASSES\n", "  2\nCLASSES\n  0\nLINE\n  8\n0\n"),
              "eDrawingFileCorrupt (section CLASSES holds a record of type LINE)"),
-            ("a block whose record is missing and has no name",
-             lambda text: first(text, "  2\nBLOCKS\n", "  2\nBLOCKS\n  0\nBLOCK\n  5\nFFF0\n330\nFFFF\n100\nAcDbEntity\n  8\n0\n"
-                                "100\nAcDbBlockBegin\n 70\n0\n  0\nENDBLK\n  5\nFFF1\n330\nFFFF\n100\nAcDbEntity\n  8\n0\n"
-                                "100\nAcDbBlockEnd\n"),
-             "eDrawingFileCorrupt (a block without name or block table record)"),
-            ("a layout whose block record is missing",
-             lambda text: re.sub(r"(\n  1\nLayout1\n(?:.*\n)*?330\n)[0-9A-F]+\n", r"\1FFFF\n", text, count=1),
-             "names block table record FFFF, which the drawing does not hold)"),
         ]
         for name, change, message in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as folder:

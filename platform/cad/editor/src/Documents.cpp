@@ -4,17 +4,11 @@
 #include "rxregsvc.h"
 
 #include "afxwin.h"
-#include "vcl/SysUtils.h"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace {
-
-bool isDxf(const std::string& fileName)
-{
-    return SameText(std::filesystem::path(fileName).extension().string(), ".dxf");
-}
 
 std::string titleOf(const std::string& fileName) { return std::filesystem::path(fileName).filename().string(); }
 
@@ -120,7 +114,7 @@ AcApDocument* AcApDocManager::appContextOpenDocument(const char* fileName, std::
         return open;
     }
     auto database = std::make_unique<AcDbDatabase>(false);
-    const Acad::ErrorStatus status = isDxf(name) ? database->dxfIn(name.c_str()) : database->readDwgFile(name.c_str());
+    const Acad::ErrorStatus status = database->readDrawingFile(name.c_str());
     if (status != Acad::eOk) {
         if (errorText != nullptr)
             *errorText = database->fileErrorText().empty() ? acadErrorStatusText(status) : database->fileErrorText();
