@@ -5,7 +5,8 @@
 
 #include "DxfText.h"
 #include "FileAccess.h"
-#include "TextCase.h"
+
+#include "vcl/SysUtils.h"
 
 namespace cadhost {
 
@@ -34,7 +35,7 @@ bool startsLikeTextDxf(std::string_view bytes)
 bool hasDxfName(std::string_view path)
 {
     constexpr std::string_view kEnding = ".dxf";
-    return path.size() >= kEnding.size() && equalsIgnoringCase(path.substr(path.size() - kEnding.size()), kEnding);
+    return path.size() >= kEnding.size() && SameText(path.substr(path.size() - kEnding.size()), kEnding);
 }
 
 } // namespace
