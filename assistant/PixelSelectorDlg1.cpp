@@ -144,7 +144,7 @@ bool TPixelSelectorDlg::eventFilter(QObject* watched, QEvent* event)
             SpeedButtonDropperMouseDown(static_cast<QMouseEvent*>(event)->button());
             break;
         case QEvent::MouseMove:
-            SpeedButtonDropperMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+            SpeedButtonDropperMouseMove(static_cast<QMouseEvent*>(event)->globalPosition());
             break;
         case QEvent::MouseButtonRelease:
             SpeedButtonDropperMouseUp(static_cast<QMouseEvent*>(event)->button());
@@ -170,13 +170,12 @@ void TPixelSelectorDlg::SpeedButtonDropperMouseDown(Qt::MouseButton button)
         portal_->pickThroughPortal();
 }
 
-void TPixelSelectorDlg::SpeedButtonDropperMouseMove(QPoint position)
+void TPixelSelectorDlg::SpeedButtonDropperMouseMove(QPointF pointer)
 {
     if (!sampling_)
         return;
     // The pixel one up and one left of the hot spot, as the dropper's tip points.
-    const QPoint screen = SpeedButtonDropper->mapToGlobal(position);
-    PanelColorPreview->SetColor(QColorToColor(ScreenSampler::pixelAt(screen - QPoint(1, 1))));
+    PanelColorPreview->SetColor(QColorToColor(ScreenSampler::devicePixelNear(pointer, QPoint(-1, -1))));
 }
 
 void TPixelSelectorDlg::SpeedButtonDropperMouseUp(Qt::MouseButton button)

@@ -152,8 +152,10 @@ void TSphereView::Upload()
 
 void TSphereView::RenderScene()
 {
+    // The window's device pixels, its size times the ratio rounded as the platform rounds it: a
+    // frame a row short at a fractional ratio would stand a row off what the window shows.
     const qreal ratio = devicePixelRatio();
-    const int width = static_cast<int>(this->width() * ratio), height = static_cast<int>(this->height() * ratio);
+    const int width = qRound(this->width() * ratio), height = qRound(this->height() * ratio);
     glViewport(0, 0, width, height);
     const TColor face = clBtnFace();
     glClearColor(GetRValue(face) / 255.0f, GetGValue(face) / 255.0f, GetBValue(face) / 255.0f, 1);
@@ -549,8 +551,10 @@ void TSphere::pick(int x, int y)
 {
     pickPosition_ = {x, y};
     swap();
+    // The frame has the device's resolution: its pixel under the pointer, a neighbour of
+    // the position times the scale at a fractional one.
     const QImage frame = RenderedFrame();
-    const QPoint at(static_cast<int>(x * frame.devicePixelRatio()), static_cast<int>(y * frame.devicePixelRatio()));
+    const QPoint at = PointerDevicePixel();
     if (frame.valid(at))
         currentColour_ = QRgbToColor(frame.pixel(at));
     drawMarker(*pickPosition_);
