@@ -144,7 +144,7 @@ bool TPixelSelectorDlg::eventFilter(QObject* watched, QEvent* event)
             SpeedButtonDropperMouseDown(static_cast<QMouseEvent*>(event)->button());
             break;
         case QEvent::MouseMove:
-            SpeedButtonDropperMouseMove(static_cast<QMouseEvent*>(event)->globalPosition());
+            SpeedButtonDropperMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
             break;
         case QEvent::MouseButtonRelease:
             SpeedButtonDropperMouseUp(static_cast<QMouseEvent*>(event)->button());
@@ -170,12 +170,13 @@ void TPixelSelectorDlg::SpeedButtonDropperMouseDown(Qt::MouseButton button)
         portal_->pickThroughPortal();
 }
 
-void TPixelSelectorDlg::SpeedButtonDropperMouseMove(QPointF pointer)
+void TPixelSelectorDlg::SpeedButtonDropperMouseMove(QPoint position)
 {
     if (!sampling_)
         return;
     // The pixel one up and one left of the hot spot, as the dropper's tip points.
-    PanelColorPreview->SetColor(QColorToColor(ScreenSampler::devicePixelNear(pointer, QPoint(-1, -1))));
+    const QPoint screen = SpeedButtonDropper->mapToGlobal(position);
+    PanelColorPreview->SetColor(QColorToColor(ScreenSampler::pixelAt(screen - QPoint(1, 1))));
 }
 
 void TPixelSelectorDlg::SpeedButtonDropperMouseUp(Qt::MouseButton button)

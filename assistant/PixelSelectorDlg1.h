@@ -56,7 +56,7 @@ protected:
 
 private:
     void SpeedButtonDropperMouseDown(Qt::MouseButton button);
-    void SpeedButtonDropperMouseMove(QPointF pointer);
+    void SpeedButtonDropperMouseMove(QPoint position);
     void SpeedButtonDropperMouseUp(Qt::MouseButton button);
     void releaseDropper();
 

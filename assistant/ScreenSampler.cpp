@@ -10,30 +10,16 @@
 #include <QRandomGenerator>
 #include <QScreen>
 
-#include "vcl/CustomControl.h"
-
-#include <cmath>
-
 bool ScreenSampler::canCaptureScreen()
 {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
            qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland");
 }
 
-QColor ScreenSampler::devicePixelNear(QPointF pointer, QPoint offset)
+QColor ScreenSampler::pixelAt(QPoint position)
 {
-    QScreen* screen = QGuiApplication::screenAt(pointer.toPoint());
-    if (screen == nullptr)
-        return Qt::black;
-    const qreal ratio = screen->devicePixelRatio();
-    const QPoint device = DevicePixelOf(pointer - QPointF(screen->geometry().topLeft()), ratio) + offset;
-    // A grab names its area in global units and starts it on the device pixel
-    // nearest the area's corner: an area of three units around the pixel holds it.
-    const QPoint corner(static_cast<int>(std::floor(device.x() / ratio)) - 1,
-                        static_cast<int>(std::floor(device.y() / ratio)) - 1);
-    const QImage shot = screen->grabWindow(0, corner.x(), corner.y(), 3, 3).toImage();
-    const QPoint at = device - QPoint(qRound(corner.x() * ratio), qRound(corner.y() * ratio));
-    return shot.valid(at) ? shot.pixelColor(at) : QColor(Qt::black);
+    const QPixmap pixel = grab(QRect(position, QSize(1, 1)), QSize(1, 1));
+    return pixel.toImage().pixelColor(0, 0);
 }
 
 QPixmap ScreenSampler::grab(const QRect& source, QSize size)

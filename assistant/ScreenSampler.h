@@ -16,10 +16,8 @@ public:
     // False where the desktop refuses to let programs read the screen.
     static bool canCaptureScreen();
 
-    // The colour of the device pixel that lies the offset (in device pixels)
-    // from the one under the pointer at the position (global coordinates):
-    // at a fractional scale a global coordinate names no device pixel alone.
-    static QColor devicePixelNear(QPointF pointer, QPoint offset);
+    // The colour of one screen pixel (global coordinates).
+    static QColor pixelAt(QPoint position);
 
     // A rectangle of the screen (global coordinates), scaled to the given size;
     // parts beyond the screens stay black.

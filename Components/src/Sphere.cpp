@@ -551,10 +551,8 @@ void TSphere::pick(int x, int y)
 {
     pickPosition_ = {x, y};
     swap();
-    // The frame has the device's resolution: its pixel under the pointer, a neighbour of
-    // the position times the scale at a fractional one.
     const QImage frame = RenderedFrame();
-    const QPoint at = PointerDevicePixel();
+    const QPoint at(static_cast<int>(x * frame.devicePixelRatio()), static_cast<int>(y * frame.devicePixelRatio()));
     if (frame.valid(at))
         currentColour_ = QRgbToColor(frame.pixel(at));
     drawMarker(*pickPosition_);
