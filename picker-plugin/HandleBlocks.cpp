@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace {
 
@@ -19,6 +20,39 @@ constexpr auto emulationTag = static_cast<std::int32_t>(imaging::MakeFourCharCod
 
 EmulatedRecord* recordOf(BlockHandle handle) { return reinterpret_cast<EmulatedRecord*>(handle); }
 
+void freeRecord(EmulatedRecord* record)
+{
+    std::free(record->data);
+    std::free(record);
+}
+
+// The emulated blocks not yet disposed of. The editor keeps the globals'
+// handle in its data slot and the plug-in never disposes of it; only the
+// plug-in can read an emulated handle, so what is left goes with the plug-in.
+class EmulatedBlocks {
+public:
+    EmulatedBlocks() = default;
+    EmulatedBlocks(const EmulatedBlocks&) = delete;
+    EmulatedBlocks& operator=(const EmulatedBlocks&) = delete;
+    ~EmulatedBlocks()
+    {
+        for (EmulatedRecord* record : live_)
+            freeRecord(record);
+    }
+
+    void add(EmulatedRecord* record) { live_.insert(record); }
+    void remove(EmulatedRecord* record) { live_.erase(record); }
+
+private:
+    std::unordered_set<EmulatedRecord*> live_;
+};
+
+EmulatedBlocks& emulatedBlocks()
+{
+    static EmulatedBlocks blocks;
+    return blocks;
+}
+
 BlockHandle newEmulated(int32 size)
 {
     if (size < 0)
@@ -33,6 +67,7 @@ BlockHandle newEmulated(int32 size)
         return nullptr;
     }
     record->tag = emulationTag;
+    emulatedBlocks().add(record);
     return reinterpret_cast<BlockHandle>(record);
 }
 
@@ -40,8 +75,8 @@ void disposeEmulated(BlockHandle handle)
 {
     if (!handle)
         return;
-    std::free(recordOf(handle)->data);
-    std::free(recordOf(handle));
+    emulatedBlocks().remove(recordOf(handle));
+    freeRecord(recordOf(handle));
 }
 
 char* lockEmulated(BlockHandle handle) { return handle ? static_cast<char*>(recordOf(handle)->data) : nullptr; }

@@ -152,8 +152,10 @@ void TSphereView::Upload()
 
 void TSphereView::RenderScene()
 {
+    // The window's device pixels, its size times the ratio rounded as the platform rounds it: a
+    // frame a row short at a fractional ratio would stand a row off what the window shows.
     const qreal ratio = devicePixelRatio();
-    const int width = static_cast<int>(this->width() * ratio), height = static_cast<int>(this->height() * ratio);
+    const int width = qRound(this->width() * ratio), height = qRound(this->height() * ratio);
     glViewport(0, 0, width, height);
     const TColor face = clBtnFace();
     glClearColor(GetRValue(face) / 255.0f, GetGValue(face) / 255.0f, GetBValue(face) / 255.0f, 1);

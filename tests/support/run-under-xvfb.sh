@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# run-under-xvfb.sh COMMAND [ARG...]: run COMMAND against a virtual X server of its own.
+# run-under-xvfb.sh [--screen WxHxDEPTH] COMMAND [ARG...]: run COMMAND against a virtual X server
+# of its own, with a screen of 1280x1024x24 unless another is named.
 # The server picks a free display itself and reports it (-displayfd), so tests running in
 # parallel never race for a display number as `xvfb-run -a` does. It keeps running between
 # clients, as a desktop's server does (-noreset): a bare Xvfb resets whenever its last client
 # leaves (a program's display probe, one `xdotool` call), and refuses whoever connects meanwhile.
 # The server is stopped by its process id when COMMAND ends; COMMAND's exit status is returned.
 set -uo pipefail
+screen=1280x1024x24
+if [[ "${1:-}" == --screen ]]; then
+  screen=$2
+  shift 2
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/xvfb.XXXXXX")
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/server.log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$work/display" 2>"$work/server.log" &
 server=$!
 stop() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"; }
 trap stop EXIT

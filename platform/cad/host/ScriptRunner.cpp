@@ -57,7 +57,12 @@ std::pair<std::string, std::string> splitWord(const std::string& text)
                                       : std::pair{text.substr(0, blank), text.substr(blank + 1)};
 }
 
-void fail(const std::string& message) { acutPrintf("\n[script] %s", message.c_str()); }
+// A line of the script that could not be acted on fails the script as a failed command does.
+void fail(const std::string& message)
+{
+    acutPrintf("\n[script] %s", message.c_str());
+    Editor::instance().reportFailure();
+}
 
 bool savePicture(QWidget* widget, const std::string& fileName)
 {

@@ -25,6 +25,7 @@
 #include "rxregsvc.h"
 
 #include "cadhost/DemandLoader.h"
+#include "cadhost/Editor.h"
 #include "cadhost/HostFrame.h"
 
 #include "com/Activation.h"
@@ -242,9 +243,27 @@ void openDrawings(cadhost::HostFrame& frame, const std::vector<std::string>& fil
         frame.typeCommandText("\x1b\x1b_FILEDIA 0\n_OPEN\n" + file + "\n_FILEDIA " + dialogs + "\n");
 }
 
-// The host as people use it: the window, fed by a person or by a script.
+// Qt's own notes on the platform (a runtime folder's rights, a window
+// manager's missing features) are no lines of the host's: a script's output
+// holds only what the host says. Qt's errors still show.
+QtMessageHandler& qtHandler()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+void keepQtNotesOut(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && qtHandler() != nullptr)
+        qtHandler()(type, context, message);
+}
+
+// The host as people use it: the window, fed by a person or by a script. A
+// script ends with status 1 when one of its commands failed.
 int runApplication(int argc, char** argv, const std::vector<std::string>& files, const std::string& script, bool show)
 {
+    if (!script.empty())
+        qtHandler() = qInstallMessageHandler(keepQtNotesOut);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cadhost"));
     std::ifstream scriptFile;
@@ -277,6 +296,7 @@ int runApplication(int argc, char** argv, const std::vector<std::string>& files,
             if (show || QGuiApplication::platformName() == QLatin1String("offscreen"))
                 frame.ShowWindow(SW_SHOW);
             runner->run();
+            status = cadhost::Editor::instance().failures() > 0 ? 1 : 0;
         }
         // Drawings go before the modules whose objects they hold.
         while (AcApDocument* document = acDocManager->curDocument())

@@ -16,6 +16,8 @@ class CPropertySheet;
 class CPropertyPage : public CDialog {
 public:
     explicit CPropertyPage(UINT templateId, UINT captionId = 0);
+    // A page that goes before its sheet takes itself out of the sheet.
+    ~CPropertyPage() override;
 
     // The page became the shown one; FALSE keeps the previous page.
     virtual BOOL OnSetActive();
@@ -52,6 +54,9 @@ protected:
     QWidget* CreateWidget(QWidget* parent) override;
 
 private:
+    friend class CPropertyPage;
+    void ForgetPage(CPropertyPage* page);
+
     CString m_caption;
     UINT m_selectPage;
     std::vector<CPropertyPage*> m_pages;

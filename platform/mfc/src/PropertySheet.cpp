@@ -55,6 +55,12 @@ QString titleOf(const CPropertyPage& page)
 
 CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId), m_captionId(captionId) {}
 
+CPropertyPage::~CPropertyPage()
+{
+    if (m_sheet != nullptr)
+        m_sheet->ForgetPage(this);
+}
+
 BOOL CPropertyPage::OnSetActive() { return TRUE; }
 
 BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
@@ -69,6 +75,19 @@ CPropertySheet::~CPropertySheet()
     DestroyWindow();
     for (CPropertyPage* page : m_pages)
         page->m_sheet = nullptr;
+}
+
+// Only the list lets go of the page: its tab stays until the sheet's window goes.
+void CPropertySheet::ForgetPage(CPropertyPage* page)
+{
+    const int index = GetPageIndex(page);
+    if (index < 0)
+        return;
+    m_pages.erase(m_pages.begin() + index);
+    if (index == m_active)
+        m_active = -1;
+    else if (index < m_active)
+        --m_active;
 }
 
 QWidget* CPropertySheet::CreateWidget(QWidget* parent) { return new SheetWidget(parent); }

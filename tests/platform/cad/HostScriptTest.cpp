@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct Expected {
     const char* name;
     const char* script;
     std::vector<const char*> inOrder; // fragments of the output, in this order
+    bool succeeds = true;             // no command of the script fails: status 0, else 1
 };
 
 void PrintTo(const Expected& expected, std::ostream* out) { *out << expected.name; }
@@ -40,7 +42,8 @@ const Expected scripts[] = {
      {"[point] 3,4", "[point] 1,2", "Unknown command \"PUNKT\"", "Unknown command \"PICKPOINT\"", "Point: ",
       "[transparent]", "Resuming command.", "** That command may not be invoked transparently **", "*Cancel*",
       "[point] result -5002", "Invalid point.", "[point] result 5000", "The test command failed on purpose.",
-      "Command: PUNKT", "[point] 2,3"}},
+      "Command: PUNKT", "[point] 2,3"},
+     false},
     {"PicksAndPointsByClickAndByTyping",
      "CIRCLE\n5,5\n2\nPICKENTITY\n!click 9,9\n!click 7,5\nPICKENTITY\n3,5\nPUNKT\n!click 2.5,3.5\nASKTEXT\nhello world\n",
      {"Nothing selected.", "[picked] AcDbCircle", "at 7,5", "[picked] AcDbCircle", "at 3,5", "[point] 2.5,3.5",
@@ -64,11 +67,13 @@ const Expected scripts[] = {
      "!dialog select 503 2\n!dialog click 1\nTESTDIALOG\n!dialog click 2\nTESTDIALOG\nPUNKT\n5,5\n",
      {"[cadhost] Please enter no more than 5 characters.", "[dialog] result 1 name <Anna> remember 1 material 2",
       "[dialog] result 2 name <> remember 0 material -1", "no answer for the dialog; it is cancelled",
-      "[dialog] result 2", "[point] 5,5"}},
+      "[dialog] result 2", "[point] 5,5"},
+     false},
     {"AChangedDrawingIsNotClosedUnasked",
      "CIRCLE 1,1 1\n!answer cancel\nCLOSE\nPICKENTITY\n1,2\n!answer no\nCLOSE\nPICKENTITY\nOPEN\n/no/such/file.dwg\n",
      {"[cadhost] Save changes to Drawing1?", "[picked] AcDbCircle", "[cadhost] Save changes to Drawing1?",
-      "Open or start a drawing first.", "Cannot open /no/such/file.dwg"}},
+      "Open or start a drawing first.", "Cannot open /no/such/file.dwg"},
+     false},
     {"AModuleLoadedAlreadyIsOnlySaidToBe",
      "APPLOAD\ncadtestapp.arx\n",
      {"Enter name of the module to load: cadtestapp.arx\ncadtestapp.arx is already loaded.\nCommand: "}},
@@ -82,7 +87,8 @@ const Expected scripts[] = {
     {"EveryLineOfTheOutputStandsAlone",
      "!dialog click 1\nPUNKT\n!print modules\n1,2\n!escape\nPUNKT\n!print modules\n!escape\n",
      {"[script] no dialog is shown for: click 1\nCommand: PUNKT\nPoint: \n[modules] ", "cadtestapp.arx\nPoint: 1,2\n",
-      "cadtestapp.arx\nPoint: *Cancel*\n"}},
+      "cadtestapp.arx\nPoint: *Cancel*\n"},
+     false},
     {"SwitchesTakeOnly0Or1",
      "FILEDIA\nabc\nFILEDIA\nnan\nFILEDIA\n-1\nTILEMODE\n2\nFILEDIA\n1\nFILEDIA\n0\nFILEDIA\n\n",
      {"FILEDIA <0>: abc\nRequires 0 or 1.", "FILEDIA <0>: nan\nRequires 0 or 1.", "FILEDIA <0>: -1\nRequires 0 or 1.",
@@ -101,7 +107,7 @@ TEST_P(HostScriptCase, Runs)
     const HostScript host = makeHost();
     const std::string output = host.run(kLoad + GetParam().script);
     expectInOrder(output, GetParam().inOrder);
-    EXPECT_EQ(host.status(), 0) << output;
+    EXPECT_EQ(host.status(), GetParam().succeeds ? 0 : 1) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, HostScriptCase, testing::ValuesIn(scripts),
@@ -182,6 +188,45 @@ TEST(HostScript, WhatTheStartSaysIsInTheOutput)
         entries.WriteString("MODULE", "gone.arx");
     }
     expectInOrder(host.run("NEW\n"), {"Unable to find gone.arx.", "Command: NEW"});
+}
+
+// A batch job tells from the status whether the script's commands did what
+// they were asked.
+TEST(HostScript, AFailedCommandEndsTheScriptWithStatus1)
+{
+    const HostScript host = makeHost();
+    const std::string saved = host.folder().file("saved.dxf");
+    const struct {
+        const char* what;
+        std::string script;
+        int status;
+    } cases[] = {
+        {"a drawing saved and opened", "NEW\nSAVEAS\n" + saved + "\nCLOSE\nOPEN\n" + saved + "\n", 0},
+        {"a drawing that is not there", "NEW\nOPEN\n" + host.folder().file("none.dxf") + "\n", 1},
+        {"a save into a folder that is not there", "NEW\nSAVEAS\n" + host.folder().file("none/saved.dxf") + "\n", 1},
+        {"a name that is no command", "NEW\nNOSUCHCOMMAND\n", 1},
+        {"a module that is not there", "APPLOAD\nnone.arx\n", 1},
+    };
+    for (const auto& each : cases) {
+        const std::string output = host.run(each.script);
+        EXPECT_EQ(host.status(), each.status) << each.what << "\n" << output;
+    }
+}
+
+// The script's output holds the host's lines alone: none of the toolkit's
+// notes on the platform, though it has some (a runtime folder that others
+// may read, a platform without a window manager).
+TEST(HostScript, TheOutputHoldsNoneOfTheToolkitsNotes)
+{
+    const HostScript host = makeHost();
+    namespace fs = std::filesystem;
+    fs::permissions(host.folder().path(), fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                                              | fs::perms::others_exec, fs::perm_options::add);
+    const std::string output = host.run("NEW\nCIRCLE 1,1 1\n");
+    EXPECT_TRUE(InOrder(output, {"Command: NEW", "Command: CIRCLE"}));
+    for (const char* note : {"QStandardPaths", "propagateSizeHints", "plugin"})
+        EXPECT_EQ(output.find(note), std::string::npos) << note << "\n" << output;
+    EXPECT_EQ(host.status(), 0) << output;
 }
 
 TEST(HostScript, ACommandOfARegisteredModuleLoadsIt)

@@ -161,16 +161,19 @@ void Editor::execute(const std::string& typed, bool transparent)
         command = global ? acedRegCmds->lookupGlobalCmd(name.c_str()) : acedRegCmds->lookupLocalCmd(name.c_str());
     if (command == nullptr) {
         acutPrintf("\nUnknown command \"%s\".  Press F1 for help.", UpperCase(name).c_str());
+        reportFailure();
         return;
     }
     const Adesk::Int32 flags = command->commandFlags();
     if (transparent && (flags & ACRX_CMD_TRANSPARENT) == 0) {
         acutPrintf("\n** That command may not be invoked transparently **");
+        reportFailure();
         return;
     }
     AcApDocument* document = acDocManager->curDocument();
     if (document == nullptr && (flags & ACRX_CMD_SESSION) == 0) {
         acutPrintf("\nOpen or start a drawing first.");
+        reportFailure();
         return;
     }
     const AcRxFunctionPtr function = command->functionAddr();

@@ -36,6 +36,7 @@ CommandLineWidget::CommandLineWidget(TypeHandler onType, QWidget* parent)
     layout->setSpacing(2);
     layout->addWidget(m_history);
     layout->addWidget(m_input);
+    setFocusProxy(m_input); // the command line's focus is its input line's
     m_input->installEventFilter(this);
     connect(m_input, &QLineEdit::returnPressed, this, [this] {
         const QString text = m_input->text();

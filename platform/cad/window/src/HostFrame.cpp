@@ -15,12 +15,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -93,6 +96,31 @@ const HostMenuItem* hostItem(UINT id)
             if (item.id == id && item.command != nullptr)
                 return &item;
     return nullptr;
+}
+
+// The window's size at its start, less where the screen's free area is smaller.
+constexpr QSize kStartSize(1100, 760);
+
+// The window within the free area of its screen (without panels and docks),
+// its frame included: the frame's real size once the window is shown, else
+// room for a title bar and borders.
+void fitIntoScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QStyle& style = *window.style();
+    const int border = style.pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QSize frame = window.isVisible()
+                            ? window.frameGeometry().size() - window.geometry().size()
+                            : QSize(2 * border, style.pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border);
+    const QSize size = window.size().boundedTo(available.size() - frame).expandedTo(window.minimumSize());
+    window.resize(size);
+    const QSize framed = size + frame;
+    const int x = std::min(std::max(window.frameGeometry().x(), available.left()), available.right() + 1 - framed.width());
+    const int y = std::min(std::max(window.frameGeometry().y(), available.top()), available.bottom() + 1 - framed.height());
+    window.move(std::max(x, available.left()), std::max(y, available.top()));
 }
 
 bool isDxf(const std::string& fileName)
@@ -238,6 +266,25 @@ public:
         refresh(false);
     }
 
+    // What the user types goes to the command line: when the window opens
+    // and whenever it is active again, after a dialog or another window.
+    void changeEvent(QEvent* event) override
+    {
+        QMainWindow::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange && isActiveWindow())
+            commandLine->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+    // Once shown, the window manager's frame is known: the whole window within the screen.
+    void showEvent(QShowEvent* event) override
+    {
+        QMainWindow::showEvent(event);
+        if (!event->spontaneous() && !m_fitted) {
+            m_fitted = true;
+            QTimer::singleShot(0, this, [this] { fitIntoScreen(*this); });
+        }
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         if (Editor::instance().isCommandRunning()) {
@@ -267,6 +314,7 @@ public:
 
 private:
     HostFrame& m_frame;
+    bool m_fitted = false;
 };
 
 // ---- The host's document commands ------------------------------------------------------
@@ -310,6 +358,7 @@ bool saveDocument(AcApDocument* document, const std::string& fileName)
         const std::string why = database->fileErrorText().empty() ? acadErrorStatusText(status) : database->fileErrorText();
         acutPrintf("\nCannot save %s: %s", fileName.c_str(), why.c_str());
         acedAlert(("Cannot save " + fileName + ":\n" + why).c_str());
+        Editor::instance().reportFailure();
         return false;
     }
     document->markSaved(fileName);
@@ -345,8 +394,10 @@ bool closeAsking(AcApDocument* document)
 AcApDocument* needDocument()
 {
     AcApDocument* document = acDocManager->curDocument();
-    if (document == nullptr)
+    if (document == nullptr) {
         acutPrintf("\nOpen or start a drawing first.");
+        Editor::instance().reportFailure();
+    }
     return document;
 }
 
@@ -361,6 +412,7 @@ void openCommand()
     if (acDocManager->appContextOpenDocument(name.c_str(), &why) == nullptr) {
         acutPrintf("\nCannot open %s: %s", name.c_str(), why.c_str());
         acedAlert(("Cannot open " + name + ":\n" + why).c_str());
+        Editor::instance().reportFailure();
     }
 }
 
@@ -395,7 +447,9 @@ void apploadCommand()
         return;
     // A module loaded already is only said to be so, by the linker.
     const bool loadedBefore = acrxDynamicLinker->isModuleLoaded(name.c_str());
-    if (acrxDynamicLinker->loadModule(name.c_str(), true) && !loadedBefore)
+    if (!acrxDynamicLinker->loadModule(name.c_str(), true))
+        Editor::instance().reportFailure();
+    else if (!loadedBefore)
         acutPrintf("\n%s loaded.", name.c_str());
 }
 
@@ -493,7 +547,9 @@ BOOL HostFrame::CreateHostWindow()
     theFrame() = this;
     m_window = new Window(*this);
     Attach(m_window);
-    m_window->resize(1100, 760);
+    m_window->resize(kStartSize);
+    fitIntoScreen(*m_window);
+    m_window->commandLine->setFocus();
     AfxSetMainWnd(this);
 
     CMenu bar;

@@ -51,6 +51,12 @@ public:
     int pickEntity(const char* prompt, AcDbObjectId& entity, AcGePoint3d& point);
     int getText(const char* prompt, bool allowSpaces, std::string& text);
 
+    // A command could not do what it was asked (a name that is no command, a
+    // file not opened or saved): counted, so that a script can end with a
+    // failure status.
+    void reportFailure() { ++m_failures; }
+    int failures() const { return m_failures; }
+
     // The pick distance of typed points at an entity prompt, in drawing units.
     void setPickAperture(double aperture) { m_aperture = aperture; }
     double pickAperture() const { return m_aperture; }
@@ -100,6 +106,7 @@ private:
     double m_aperture = 0.5;
     int m_waiting = 0;
     int m_commandDepth = 0;
+    int m_failures = 0;
     bool m_running = false;
     bool m_promptShown = false;
     std::string m_prompt;            // the prompt shown last
