@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <set>
 #include <thread>
@@ -874,12 +875,14 @@ TEST_P(OnlineServer, ThePagesTheFunctionsReadTellNoAddressAndNoColour)
 {
     if (GetParam() != DatabaseKind::PostgreSQL)
         GTEST_SKIP() << "the embedded database is a file its reader reads whole";
-    // The pages read by a statement's third run: the first ones also read
-    // the server's catalogue into the session's caches.
+    // The fewest pages of a statement's three runs: a run may also read the
+    // server's catalogue into the session's caches, at first, or again when
+    // the server's own analysis of a table (after the crowd came) made the
+    // function plan its statements anew.
     const auto pages = [](TADOConnection& connection, const std::string& sql) {
-        int read = 0;
+        int fewest = std::numeric_limits<int>::max();
         for (int run = 0; run < 3; ++run) {
-            read = 0;
+            int read = 0;
             for (const std::string& line :
                  QueryRows(connection, "EXPLAIN (ANALYZE, BUFFERS, COSTS OFF, TIMING OFF, SUMMARY OFF) SELECT " + sql)) {
                 if (line.find("Buffers:") == std::string::npos)
@@ -889,8 +892,9 @@ TEST_P(OnlineServer, ThePagesTheFunctionsReadTellNoAddressAndNoColour)
                         read += std::stoi(line.substr(at + std::strlen(kind)));
                 break;
             }
+            fewest = std::min(fewest, read);
         }
-        return read;
+        return fewest;
     };
     const std::string alicesHash = ownersView(R"(SELECT "Password" FROM "USERS" WHERE "UserID" = )"
                                               + std::to_string(alice_)).front();
