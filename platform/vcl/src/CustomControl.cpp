@@ -75,6 +75,14 @@ QPoint DevicePixelOf(QPointF position, qreal ratio)
                   static_cast<int>(std::floor(position.y() * ratio + rounding)));
 }
 
+QPointF PointerInWindow(const QMouseEvent& event, const QWidget& receiver)
+{
+    // An event a program makes carries the receiver's position as both.
+    if (event.scenePosition() == event.position())
+        return event.position() + QPointF(receiver.mapTo(receiver.window(), QPoint(0, 0)));
+    return event.scenePosition();
+}
+
 namespace {
 
 TColor systemColour(QPalette::ColorRole role)
@@ -217,11 +225,7 @@ QPoint TCustomControl::pictureUnitUnderPointer(const QMouseEvent& event)
 {
     const qreal ratio = devicePixelRatioF();
     const QPoint origin = mapTo(window(), QPoint(0, 0));
-    // The pointer's position in the window keeps its fraction, which Qt rounds off the
-    // one in the control; an event a program makes carries the control's position as both.
-    const QPointF inWindow =
-        event.scenePosition() == event.position() ? event.position() + QPointF(origin) : event.scenePosition();
-    const QPoint device = DevicePixelOf(inWindow, ratio);
+    const QPoint device = DevicePixelOf(PointerInWindow(event, *this), ratio);
     pointerDevicePixel_ = device - QPoint(deviceEdgeOf(origin.x(), ratio), deviceEdgeOf(origin.y(), ratio));
     return QPoint(pictureUnitAt(device.x(), ratio), pictureUnitAt(device.y(), ratio)) - origin;
 }

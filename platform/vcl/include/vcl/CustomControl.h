@@ -48,6 +48,10 @@ std::optional<TMouseButton> MouseButtonOf(Qt::MouseButton button);
 // position times the ratio, but for rounding.
 QPoint DevicePixelOf(QPointF position, qreal ratio);
 
+// The position of the event's pointer in the receiver's window: it keeps its
+// fraction, which Qt rounds off the position in the receiver and the global one.
+QPointF PointerInWindow(const QMouseEvent& event, const QWidget& receiver);
+
 // The system's sunken edges, drawn on the outermost pixels of a rectangle:
 // the outer one (shadow above and left, highlight below and right), or both
 // the outer and, inside it, the inner one (dark shadow and light).
