@@ -14,6 +14,7 @@
 #include "ScreenSampler.h"
 #include "ZoomDlg1.h"
 #include "vcl/Controls.h"
+#include "vcl/CustomControl.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ bool TPixelSelectorDlg::eventFilter(QObject* watched, QEvent* event)
             SpeedButtonDropperMouseDown(static_cast<QMouseEvent*>(event)->button());
             break;
         case QEvent::MouseMove:
-            SpeedButtonDropperMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+            SpeedButtonDropperMouseMove(PointerInWindow(*static_cast<QMouseEvent*>(event), *SpeedButtonDropper));
             break;
         case QEvent::MouseButtonRelease:
             SpeedButtonDropperMouseUp(static_cast<QMouseEvent*>(event)->button());
@@ -170,13 +171,12 @@ void TPixelSelectorDlg::SpeedButtonDropperMouseDown(Qt::MouseButton button)
         portal_->pickThroughPortal();
 }
 
-void TPixelSelectorDlg::SpeedButtonDropperMouseMove(QPoint position)
+void TPixelSelectorDlg::SpeedButtonDropperMouseMove(QPointF inWindow)
 {
     if (!sampling_)
         return;
     // The pixel one up and one left of the hot spot, as the dropper's tip points.
-    const QPoint screen = SpeedButtonDropper->mapToGlobal(position);
-    PanelColorPreview->SetColor(QColorToColor(ScreenSampler::pixelAt(screen - QPoint(1, 1))));
+    PanelColorPreview->SetColor(QColorToColor(ScreenSampler::devicePixelNear(*windowHandle(), inWindow, QPoint(-1, -1))));
 }
 
 void TPixelSelectorDlg::SpeedButtonDropperMouseUp(Qt::MouseButton button)

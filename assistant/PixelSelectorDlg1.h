@@ -56,7 +56,7 @@ protected:
 
 private:
     void SpeedButtonDropperMouseDown(Qt::MouseButton button);
-    void SpeedButtonDropperMouseMove(QPoint position);
+    void SpeedButtonDropperMouseMove(QPointF inWindow);
     void SpeedButtonDropperMouseUp(Qt::MouseButton button);
     void releaseDropper();
 

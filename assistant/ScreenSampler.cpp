@@ -9,6 +9,13 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QWindow>
+
+#include "vcl/CustomControl.h"
+
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 bool ScreenSampler::canCaptureScreen()
 {
@@ -16,10 +23,39 @@ bool ScreenSampler::canCaptureScreen()
            qEnvironmentVariable("XDG_SESSION_TYPE") != QLatin1String("wayland");
 }
 
-QColor ScreenSampler::pixelAt(QPoint position)
+QColor ScreenSampler::devicePixelNear(const QWindow& window, QPointF inWindow, QPoint offset)
 {
-    const QPixmap pixel = grab(QRect(position, QSize(1, 1)), QSize(1, 1));
-    return pixel.toImage().pixelColor(0, 0);
+    // Qt rounds global positions to whole units, which at a fractional scale name no device pixel
+    // alone: the pixel is found from the window's device origin, read off the X server, and the
+    // position in the window, which keeps its fraction, and read off the X server's screen.
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+        return Qt::black;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, static_cast<xcb_window_t>(window.winId()), root, 0, 0),
+        nullptr);
+    if (origin == nullptr)
+        return Qt::black;
+    const QPoint device =
+        QPoint(origin->dst_x, origin->dst_y) + DevicePixelOf(inWindow, window.devicePixelRatio()) + offset;
+    std::free(origin);
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(device.x()),
+                      static_cast<std::int16_t>(device.y()), 1, 1, ~0U),
+        nullptr);
+    if (image == nullptr)
+        return Qt::black; // beyond the screen
+    QColor colour(Qt::black);
+    // A true-colour screen keeps a pixel in four bytes, blue first.
+    if ((image->depth == 24 || image->depth == 32) && xcb_get_image_data_length(image) >= 4) {
+        const std::uint8_t* bgr = xcb_get_image_data(image);
+        colour = QColor(bgr[2], bgr[1], bgr[0]);
+    }
+    std::free(image);
+    return colour;
 }
 
 QPixmap ScreenSampler::grab(const QRect& source, QSize size)

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QRect>
 
+class QWindow;
+
 class ScreenSampler : public QObject {
     Q_OBJECT
 public:
@@ -16,8 +18,10 @@ public:
     // False where the desktop refuses to let programs read the screen.
     static bool canCaptureScreen();
 
-    // The colour of one screen pixel (global coordinates).
-    static QColor pixelAt(QPoint position);
+    // The colour of the device pixel that lies the offset (in device pixels)
+    // from the one under the pointer at the position in the window: at a
+    // fractional scale a position in whole units names no device pixel alone.
+    static QColor devicePixelNear(const QWindow& window, QPointF inWindow, QPoint offset);
 
     // A rectangle of the screen (global coordinates), scaled to the given size;
     // parts beyond the screens stay black.

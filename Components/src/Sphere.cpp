@@ -551,8 +551,10 @@ void TSphere::pick(int x, int y)
 {
     pickPosition_ = {x, y};
     swap();
+    // The frame has the device's resolution: its pixel under the pointer, a neighbour of
+    // the position times the scale at a fractional one.
     const QImage frame = RenderedFrame();
-    const QPoint at(static_cast<int>(x * frame.devicePixelRatio()), static_cast<int>(y * frame.devicePixelRatio()));
+    const QPoint at = PointerDevicePixel();
     if (frame.valid(at))
         currentColour_ = QRgbToColor(frame.pixel(at));
     drawMarker(*pickPosition_);

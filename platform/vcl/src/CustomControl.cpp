@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <cmath>
 #include <cstring>
 
 #include "vcl/Controls.h"
@@ -67,6 +68,21 @@ std::optional<TMouseButton> MouseButtonOf(Qt::MouseButton button)
     }
 }
 
+QPoint DevicePixelOf(QPointF position, qreal ratio)
+{
+    constexpr double rounding = 1e-6;
+    return QPoint(static_cast<int>(std::floor(position.x() * ratio + rounding)),
+                  static_cast<int>(std::floor(position.y() * ratio + rounding)));
+}
+
+QPointF PointerInWindow(const QMouseEvent& event, const QWidget& receiver)
+{
+    // An event a program makes carries the receiver's position as both.
+    if (event.scenePosition() == event.position())
+        return event.position() + QPointF(receiver.mapTo(receiver.window(), QPoint(0, 0)));
+    return event.scenePosition();
+}
+
 namespace {
 
 TColor systemColour(QPalette::ColorRole role)
@@ -88,6 +104,23 @@ void drawRing(TCanvas& canvas, const TRect& rect, TColor topLeft, TColor bottomR
     canvas.LineTo(rect.Right - 1, rect.Bottom - 1);
     canvas.LineTo(rect.Right - 1, rect.Top - 1);
     canvas.Pen = saved;
+}
+
+// Where the window's picture puts the edge before its pixel at that position
+// (window units) at the ratio of device pixels per unit: on the device pixel
+// nearest to it, a half rounded up, as the painter draws a scaled picture.
+int deviceEdgeOf(int position, qreal ratio) { return static_cast<int>(std::floor(position * ratio + 0.5)); }
+
+// The pixel of the window's picture that the device pixel shows: one that
+// covers one device pixel or two at a fractional ratio.
+int pictureUnitAt(int device, qreal ratio)
+{
+    int position = static_cast<int>(std::floor(device / ratio));
+    while (deviceEdgeOf(position + 1, ratio) <= device)
+        ++position;
+    while (deviceEdgeOf(position, ratio) > device)
+        --position;
+    return position;
 }
 
 } // namespace
@@ -188,12 +221,21 @@ void TCustomControl::paintEvent(QPaintEvent*)
     QPainter(this).drawImage(0, 0, picture_);
 }
 
+QPoint TCustomControl::pictureUnitUnderPointer(const QMouseEvent& event)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QPoint origin = mapTo(window(), QPoint(0, 0));
+    const QPoint device = DevicePixelOf(PointerInWindow(event, *this), ratio);
+    pointerDevicePixel_ = device - QPoint(deviceEdgeOf(origin.x(), ratio), deviceEdgeOf(origin.y(), ratio));
+    return QPoint(pictureUnitAt(device.x(), ratio), pictureUnitAt(device.y(), ratio)) - origin;
+}
+
 void TCustomControl::press(QMouseEvent* event, TShiftState extra)
 {
     const auto button = MouseButtonOf(event->button());
     if (!button)
         return QWidget::mousePressEvent(event);
-    const QPoint at = event->position().toPoint();
+    const QPoint at = pictureUnitUnderPointer(*event);
     MouseDown(*button, ShiftStateOf(event->modifiers(), event->buttons()) | extra, at.x(), at.y());
 }
 
@@ -209,7 +251,7 @@ void TCustomControl::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TCustomControl::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = pictureUnitUnderPointer(*event);
     MouseMove(ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
 }
 
@@ -218,7 +260,7 @@ void TCustomControl::mouseReleaseEvent(QMouseEvent* event)
     const auto button = MouseButtonOf(event->button());
     if (!button)
         return QWidget::mouseReleaseEvent(event);
-    const QPoint at = event->position().toPoint();
+    const QPoint at = pictureUnitUnderPointer(*event);
     MouseUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
 }
 

@@ -43,6 +43,15 @@ TKey VirtualKeyOf(int qtKey);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 std::optional<TMouseButton> MouseButtonOf(Qt::MouseButton button);
 
+// The device pixel that a pointer at the position (in units of ratio device
+// pixels) stands on: pointers stand on whole device pixels, so this is the
+// position times the ratio, but for rounding.
+QPoint DevicePixelOf(QPointF position, qreal ratio);
+
+// The position of the event's pointer in the receiver's window: it keeps its
+// fraction, which Qt rounds off the position in the receiver and the global one.
+QPointF PointerInWindow(const QMouseEvent& event, const QWidget& receiver);
+
 // The system's sunken edges, drawn on the outermost pixels of a rectangle:
 // the outer one (shadow above and left, highlight below and right), or both
 // the outer and, inside it, the inner one (dark shadow and light).
@@ -79,6 +88,11 @@ public:
     // Whether Tab reaches the control; a click always focuses it.
     void SetTabStop(bool tabStop) { setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
 
+    // The device pixel under the pointer at the last mouse event, counted from
+    // the control's first device pixel: at a fractional scale a control that
+    // draws at the device's resolution tells its pixels from this.
+    QPoint PointerDevicePixel() const { return pointerDevicePixel_; }
+
     // The whole window is painted afresh: soon, or at once.
     void Invalidate();
     void Repaint();
@@ -113,11 +127,16 @@ protected:
 
 private:
     QImage picture_;
+    QPoint pointerDevicePixel_;
     TCanvas canvas_;
     bool created_ = false;
     bool paintPending_ = true;
     bool painting_ = false;
 
+    // The pixel of the window's picture that the screen shows under the
+    // event's pointer: at a fractional scale, the position in window units
+    // rounded would often name a neighbour of it.
+    QPoint pictureUnitUnderPointer(const QMouseEvent& event);
     void press(QMouseEvent* event, TShiftState extra);
     void key(QKeyEvent* event, bool down);
 };
