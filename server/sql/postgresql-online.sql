@@ -189,10 +189,13 @@ BEGIN
     -- log-on's transaction holds, so that none waits for another. The
     -- server's sessions are read as they are now, not as the caller's
     -- transaction first saw them, so that no session that logged on since
-    -- is taken for one that ended.
+    -- is taken for one that ended. They are read from the server's memory
+    -- alone: the view pg_stat_activity would also read catalogue pages for
+    -- every session, so the pages a log-on reads would follow the server's
+    -- load.
     PERFORM pg_stat_clear_snapshot();
     DELETE FROM "OnlineSessions" WHERE "BackendPID" IN (
-        SELECT "BackendPID" FROM "OnlineSessions" WHERE "BackendPID" NOT IN (SELECT pid FROM pg_stat_activity)
+        SELECT "BackendPID" FROM "OnlineSessions" WHERE "BackendPID" NOT IN (SELECT pid FROM pg_stat_get_activity(NULL))
         FOR UPDATE SKIP LOCKED);
     SELECT found."UserID", found."Password" INTO user_id, stored FROM (
         SELECT "UserID", "Password" FROM "USERS" WHERE "EMail" = coalesce(email, '')
