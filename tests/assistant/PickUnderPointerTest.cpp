@@ -155,17 +155,15 @@ TEST_P(PickUnderPointerTest, AClickPicksTheColourOfTheDevicePixelUnderThePointer
 const std::vector<QPoint> points = {{0, 0},  {-17, 5}, {1, 1},   {23, -11}, {2, 3},    {-30, -29},
                                     {31, 30}, {-5, 41}, {44, -3}, {-26, 18}, {13, 27}, {7, -38}};
 
-INSTANTIATE_TEST_SUITE_P(At100, PickUnderPointerTest,
-                         ::testing::Values(PickCase{1, "square", points}, PickCase{1, "sphere", points},
-                                           PickCase{1, "grabber", points}));
-INSTANTIATE_TEST_SUITE_P(At125, PickUnderPointerTest,
-                         ::testing::Values(PickCase{1.25, "square", points}, PickCase{1.25, "sphere", points},
-                                           PickCase{1.25, "grabber", points}));
-INSTANTIATE_TEST_SUITE_P(At150, PickUnderPointerTest,
-                         ::testing::Values(PickCase{1.5, "square", points}, PickCase{1.5, "sphere", points},
-                                           PickCase{1.5, "grabber", points}));
-INSTANTIATE_TEST_SUITE_P(At200, PickUnderPointerTest,
-                         ::testing::Values(PickCase{2, "square", points}, PickCase{2, "sphere", points},
-                                           PickCase{2, "grabber", points}));
+// The square, the sphere and the grabber at one scale.
+std::vector<PickCase> casesAt(double scale)
+{
+    return {PickCase{scale, "square", points}, PickCase{scale, "sphere", points}, PickCase{scale, "grabber", points}};
+}
+
+INSTANTIATE_TEST_SUITE_P(At100, PickUnderPointerTest, ::testing::ValuesIn(casesAt(1)));
+INSTANTIATE_TEST_SUITE_P(At125, PickUnderPointerTest, ::testing::ValuesIn(casesAt(1.25)));
+INSTANTIATE_TEST_SUITE_P(At150, PickUnderPointerTest, ::testing::ValuesIn(casesAt(1.5)));
+INSTANTIATE_TEST_SUITE_P(At200, PickUnderPointerTest, ::testing::ValuesIn(casesAt(2)));
 
 } // namespace
