@@ -1,6 +1,7 @@
 #include "DxfCodePage.h"
 
 #include "vcl/SysUtils.h"
+#include "vcl/Unicode.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,47 +25,6 @@ void appendEscape(std::string& out, char32_t unit)
 bool plainAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The character at the start of UTF-8 text and its length in bytes; a byte
-// that starts no well-formed sequence is U+FFFD of length 1.
-char32_t utf8At(std::string_view text, std::size_t& length)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    length = 1;
-    if (lead < 0x80)
-        return lead;
-    const std::size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (size == 0 || text.size() < size)
-        return kReplacement;
-    char32_t c = lead & (0x7F >> size);
-    for (std::size_t i = 1; i < size; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return kReplacement;
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    length = size;
-    return c;
 }
 
 // Replaces every \U+XXXX of UTF-8 text by its character. A backslash that
@@ -107,7 +67,7 @@ void decodeEscapes(std::string& text)
             c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
             at += 7;
         }
-        appendUtf8(out, c >= 0xD800 && c < 0xE000 ? kReplacement : c);
+        vcl::AppendUtf8(out, c >= 0xD800 && c < 0xE000 ? kReplacement : c);
     }
     text = std::move(out);
 }
@@ -206,12 +166,14 @@ void DxfCodePage::decode(std::string& text) const
     if (std::all_of(text.begin(), text.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; }))
         return;
-    if (m_converters != nullptr && !plainAscii(text)) {
+    if (m_converters == nullptr) {
+        text = vcl::ValidUtf8(text);
+    } else if (!plainAscii(text)) {
         std::string out;
         const char* in = text.data();
         std::size_t left = text.size();
         while (!Converters::convert(m_converters->toUtf8, in, left, out) && left > 0) {
-            appendUtf8(out, kReplacement);
+            vcl::AppendUtf8(out, kReplacement);
             ++in;
             --left;
         }
@@ -232,8 +194,10 @@ void DxfCodePage::encode(std::string& text) const
     while (left > 0) {
         if (Converters::convert(m_converters->fromUtf8, in, left, out))
             break;
-        std::size_t length = 1;
-        const char32_t c = utf8At(std::string_view(in, left), length);
+        // A byte that is no part of valid UTF-8 is written as U+FFFD, which it reads as.
+        std::size_t length = 0;
+        const char32_t c = vcl::DecodeUtf8(std::string_view(in, left), length).value_or(kReplacement);
+        length = std::max<std::size_t>(length, 1);
         if (c > 0xFFFF) {
             // Beyond the escapes' four digits: the UTF-16 pair, as other writers do.
             const char32_t offset = c - 0x10000;

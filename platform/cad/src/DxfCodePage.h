@@ -23,7 +23,8 @@ public:
     ~DxfCodePage();
 
     // A text of the file as UTF-8: its bytes decoded, \U+XXXX replaced by the
-    // character; a byte the code page does not define becomes U+FFFD.
+    // character; a byte the code page does not define (of a UTF-8 file: a byte
+    // that is no part of valid UTF-8) becomes U+FFFD.
     void decode(std::string& text) const;
     // A UTF-8 text as the file holds it: \U+XXXX for what the code page cannot hold.
     void encode(std::string& text) const;

@@ -767,7 +767,7 @@ private:
             if (item->code != 0 || item->text != "SECTION")
                 return fail(Acad::eDrawingFileCorrupt, "a section was expected at group " + std::to_string(m_taken));
             const AcDbDxfItem* name = take();
-            if (name == nullptr || name->code != 2)
+            if (name == nullptr || name->code != 2 || name->text.empty())
                 return fail(Acad::eDrawingFileCorrupt, "a section without name");
             const std::string section = name->text;
             if (!isModelledSection(section)) {
@@ -911,7 +911,8 @@ private:
 
     // The variables of the header: a name group (9) and its value groups. The
     // host models the version, code page, handle seed and tile mode; it
-    // keeps the others, their texts decoded.
+    // keeps the others, their texts decoded. Value groups before the first
+    // name belong to no variable: a copy could only put them under another.
     void readHeader(AcDbDxfItemList& items)
     {
         std::string variable;
@@ -930,8 +931,8 @@ private:
                 m_handseed = item.handle;
             else if (variable == "$TILEMODE" && item.code == 70)
                 m_tilemode = item.integer != 0;
-            else if (m_pass == Pass::kObjects && variable != "$ACADVER" && variable != "$DWGCODEPAGE" &&
-                     variable != "$HANDSEED" && variable != "$TILEMODE")
+            else if (m_pass == Pass::kObjects && !variable.empty() && variable != "$ACADVER" &&
+                     variable != "$DWGCODEPAGE" && variable != "$HANDSEED" && variable != "$TILEMODE")
                 kept.push_back(std::move(item));
         }
         m_codePageName = codePage;

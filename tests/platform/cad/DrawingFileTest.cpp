@@ -355,6 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Acad::eNotADrawingFile, "not a DXF file: line 12: invalid integer for group code 62"},
         RefusedDxf{"NoSection", "  0\nCIRCLE\n  0\nEOF\n", Acad::eDrawingFileCorrupt,
                    "a section was expected at group 1"},
+        RefusedDxf{"SectionOfAnEmptyName", "  0\nSECTION\n  2\n\n  2\nTABLES\n  0\nENDSEC\n  0\nEOF\n",
+                   Acad::eDrawingFileCorrupt, "a section without name"},
         RefusedDxf{"HandleUsedTwice",
                    "  0\nSECTION\n  2\nENTITIES\n" + kCircle1F + kCircle1F + "  0\nENDSEC\n  0\nEOF\n",
                    Acad::eDrawingFileCorrupt, "handle 1F is used twice"},

@@ -590,6 +590,28 @@ class RoundTrip(unittest.TestCase):
             self.assertTrue(b"\nduvar\xfd\n" in written, "the text as the drawing held it")
             self.assert_read_back(folder / "again.dxf", "Duvarı", "duvarı")
 
+    def test_a_copy_opened_and_saved_again_holds_what_the_copy_held(self):
+        # What the host cannot keep as it stands is read as the copy writes it: bytes of an R2018 text
+        # that are no UTF-8 (an overlong "<", an unpaired surrogate) as U+FFFD, and a header value that
+        # stands before the first variable's name not at all.
+        cases = [("bytes that are no UTF-8", b"\ncaf\xc3\xa9 ", b"\n\xc0\xbc\xed\xbe\xbbcaf\xc3\xa9 ",
+                  (1, "\ufffd" * 5 + "café Ω")),
+                 ("a value of no variable", b"  2\nHEADER\n", b"  2\nHEADER\n280\n0\n", None)]
+        for case, old, new, read in cases:
+            with self.subTest(case), tempfile.TemporaryDirectory() as folder:
+                folder = Path(folder)
+                fixture("R2018", folder / "in.dxf")
+                drawing = (folder / "in.dxf").read_bytes()
+                self.assertEqual(1, drawing.count(old))
+                (folder / "in.dxf").write_bytes(drawing.replace(old, new))
+                for source, copy in (("in.dxf", "copy.dxf"), ("copy.dxf", "again.dxf")):
+                    status, output = run_cadhost("open", str(folder / source), "save", str(folder / copy))
+                    self.assertEqual(0, status, output)
+                copy = file_groups(folder / "copy.dxf")
+                self.assertEqual(copy, file_groups(folder / "again.dxf"))
+                if read:
+                    self.assertIn(read, copy)
+
 
 class NonFiniteNumbers(unittest.TestCase):
     CIRCLE = "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n5\n2A\n8\n0\n10\n{x}\n20\n1.0\n30\n0.0\n40\n{r}\n0\nENDSEC\n0\nEOF\n"
