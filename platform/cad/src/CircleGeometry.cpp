@@ -1,6 +1,7 @@
 #include "CircleGeometry.h"
 
 #include "DxfGroups.h"
+#include "Normals.h"
 
 #include <cmath>
 
@@ -42,7 +43,7 @@ void CircleGeometry::dwgIn(AcDbDwgFiler* filer)
 {
     filer->readPoint3d(&center);
     filer->readDouble(&radius);
-    filer->readVector3d(&normal);
+    readNormal(filer, normal);
 }
 
 namespace {
@@ -67,8 +68,8 @@ Acad::ErrorStatus CircleGeometry::dxfIn(AcDbObject& object, AcDbDxfFiler* filer)
                 planeCenter = item.point;
             else if (item.code == AcDb::kDxfReal)
                 radius = item.real;
-            else if (item.code == AcDb::kDxfNormalX && !asVector(item).isZeroLength())
-                normal = asVector(item).normal();
+            else if (item.code == AcDb::kDxfNormalX)
+                takeNormal(normal, asVector(item));
             return item.code == AcDb::kDxfXCoord || item.code == AcDb::kDxfReal || item.code == AcDb::kDxfNormalX;
         });
     center = AcGeMatrix3d::planeToWorld(normal) * planeCenter;

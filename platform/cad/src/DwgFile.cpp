@@ -282,8 +282,9 @@ private:
     }
 
     // The objects that make the drawing's structure are of their kinds: the
-    // block table with its records, each record's entities (each entity and
-    // record in one place), the named-object dictionary.
+    // block table with its records, both spaces among them, each record's
+    // entities (each entity and record in one place), the named-object
+    // dictionary.
     Acad::ErrorStatus checkStructure()
     {
         const AcDbDatabase::Impl& impl = m_database.impl();
@@ -302,6 +303,9 @@ private:
                     return fail(Acad::eDrawingFileCorrupt,
                                 describe(recordId, "AcDbBlockTableRecord") + " holds a damaged entity");
         }
+        for (const char* space : {ACDB_MODEL_SPACE, ACDB_PAPER_SPACE})
+            if (findRecordId(table->recordIds(), space, false).isNull())
+                return fail(Acad::eDrawingFileCorrupt, std::string("the drawing's block table has no ") + space);
         return Acad::eOk;
     }
 

@@ -381,20 +381,23 @@ private:
         return Acad::eOk;
     }
 
-    // An entity kept as read from a file of a version before AC1015 names no
-    // owner; the version written names its block table record (block) after
-    // the handle and the applications' groups, where readers look for it.
+    // An entity kept as read names the owner its file gave it, which need be
+    // no block table record, or none (files of versions before AC1015); the
+    // version written names its block table record (block), after the handle
+    // and the applications' groups, where readers look for it.
     static void nameOwner(AcDbDxfItemList& items, const AcDbHandle& owner)
     {
         auto at = items.begin();
         bool inApplication = false;
         for (; at != items.end() && at->code != AcDb::kDxfSubclass; ++at) {
-            if (at->code == AcDb::kDxfControlString)
+            if (at->code == AcDb::kDxfControlString) {
                 inApplication = !at->text.empty() && at->text.front() == '{';
-            else if (at->code == AcDb::kDxfSoftPointerId && !inApplication)
+            } else if (at->code == AcDb::kDxfSoftPointerId && !inApplication) {
+                at->handle = owner;
                 return;
-            else if (at->code != AcDb::kDxfHandle && !inApplication)
+            } else if (at->code != AcDb::kDxfHandle && !inApplication) {
                 break;
+            }
         }
         items.insert(at, AcDbDxfItem::ofHandle(AcDb::kDxfSoftPointerId, owner));
     }

@@ -17,7 +17,8 @@ bool AcGePoint2d::isEqualTo(const AcGePoint2d& other, const AcGeTol& tol) const
     return distanceTo(other) <= tol.equalPoint;
 }
 
-double AcGeVector3d::length() const { return std::sqrt(x * x + y * y + z * z); }
+// Without overflow of the squares: a vector of huge parts has a length.
+double AcGeVector3d::length() const { return std::hypot(x, y, z); }
 
 bool AcGeVector3d::isZeroLength(const AcGeTol& tol) const { return length() <= tol.equalVector; }
 

@@ -5,6 +5,7 @@
 #include "CircleGeometry.h"
 #include "DxfGroups.h"
 #include "HostClasses.h"
+#include "Normals.h"
 
 #include <cmath>
 #include <numbers>
@@ -113,7 +114,7 @@ Acad::ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* filer)
         return filer->filerStatus();
     filer->readPoint3d(&m_start);
     filer->readPoint3d(&m_end);
-    filer->readVector3d(&m_normal);
+    cadhost::readNormal(filer, m_normal);
     return filer->filerStatus();
 }
 
@@ -136,8 +137,8 @@ Acad::ErrorStatus AcDbLine::dxfInFields(AcDbDxfFiler* filer)
             m_start = item.point;
         else if (item.code == AcDb::kDxfXCoord + 1)
             m_end = item.point;
-        else if (item.code == AcDb::kDxfNormalX && !cadhost::asVector(item).isZeroLength())
-            m_normal = cadhost::asVector(item).normal();
+        else if (item.code == AcDb::kDxfNormalX)
+            cadhost::takeNormal(m_normal, cadhost::asVector(item));
         return item.code == AcDb::kDxfXCoord || item.code == AcDb::kDxfXCoord + 1 || item.code == AcDb::kDxfNormalX;
     });
 }

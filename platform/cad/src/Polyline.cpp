@@ -6,6 +6,7 @@
 #include "CircleGeometry.h"
 #include "DxfGroups.h"
 #include "HostClasses.h"
+#include "Normals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -418,7 +419,7 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer)
     filer->readUInt32(&count);
     filer->readBool(&m_closed);
     filer->readDouble(&m_elevation);
-    filer->readVector3d(&m_normal);
+    cadhost::readNormal(filer, m_normal);
     m_vertices.clear();
     m_vertices.reserve(std::min<Adesk::UInt32>(count, kReservedVertices));
     for (Adesk::UInt32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
@@ -494,8 +495,7 @@ Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer)
                 }
                 break;
             case 210:
-                if (!cadhost::asVector(item).isZeroLength())
-                    m_normal = cadhost::asVector(item).normal();
+                cadhost::takeNormal(m_normal, cadhost::asVector(item));
                 break;
             default:
                 return false;

@@ -180,6 +180,21 @@ protected:
         return database.dxfIn(folder.file(name).c_str());
     }
 
+    // Opens the drawing of that DXF text as a.dxf, telling why when it does not.
+    testing::AssertionResult opens(AcDbDatabase& database, const std::string& text)
+    {
+        if (openDxfText(database, "a.dxf", text) == Acad::eOk)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << database.fileErrorText();
+    }
+
+    // The DXF text the drawing saves as under the name in the test's folder.
+    std::string dxfCopyOf(AcDbDatabase& database, const std::string& name)
+    {
+        EXPECT_EQ(Acad::eOk, database.dxfOut(folder.file(name).c_str())) << database.fileErrorText();
+        return contentOf(folder.file(name));
+    }
+
     TestMarkerRegistration registration;
     cadtest::TempFolder folder;
 };
@@ -467,13 +482,48 @@ TEST_F(DrawingFormats, ChangedEntitiesAndDictionariesKeepWhatTheHostDoesNotModel
 TEST_F(DrawingFormats, AnEscapedBackslashBeginsNoUnicodeEscape)
 {
     AcDbDatabase drawing(false);
-    ASSERT_EQ(Acad::eOk, openDxfText(drawing, "a.dxf",
-                                     "  0\nSECTION\n  2\nENTITIES\n  0\nMTEXT\n  5\n2A\n100\nAcDbEntity\n  8\n0\n"
-                                     "100\nAcDbMText\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  1\nC:\\\\U+0041 \\\\\\U+00C4\n"
-                                     "  0\nENDSEC\n  0\nEOF\n"))
-        << drawing.fileErrorText();
-    ASSERT_EQ(Acad::eOk, drawing.dxfOut(folder.file("b.dxf").c_str())) << drawing.fileErrorText();
-    EXPECT_NE(std::string::npos, contentOf(folder.file("b.dxf")).find("  1\nC:\\\\U+0041 \\\\\xC4\n"));
+    ASSERT_TRUE(opens(drawing,
+                      "  0\nSECTION\n  2\nENTITIES\n  0\nMTEXT\n  5\n2A\n100\nAcDbEntity\n  8\n0\n"
+                      "100\nAcDbMText\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  1\nC:\\\\U+0041 \\\\\\U+00C4\n"
+                      "  0\nENDSEC\n  0\nEOF\n"));
+    EXPECT_NE(std::string::npos, dxfCopyOf(drawing, "b.dxf").find("  1\nC:\\\\U+0041 \\\\\xC4\n"));
+}
+
+// A copy names the block an entity stands in as its owner, whatever its file
+// named, so that the entity stays in that block through every further copy:
+// here one of the model space block that says it stands in paper space.
+TEST_F(DrawingFormats, ACopyNamesTheBlockAnEntityStandsInAsItsOwner)
+{
+    AcDbDatabase drawing(false);
+    ASSERT_TRUE(opens(drawing,
+                      "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  5\n18\n100\nAcDbEntity\n  8\n0\n"
+                      "100\nAcDbBlockBegin\n  2\n*Model_Space\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+                      "  0\nKRV_NOTE\n  5\n1A\n330\n3\n100\nAcDbEntity\n 67\n1\n  8\n0\n"
+                      "  0\nENDBLK\n  5\n19\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n"
+                      "  0\nENDSEC\n  0\nEOF\n"));
+    const std::string copy = dxfCopyOf(drawing, "b.dxf");
+    EXPECT_NE(std::string::npos, copy.find("KRV_NOTE\n  5\n1A\n330\n" + drawing.modelSpaceId().handle().text() + "\n"));
+    AcDbDatabase again(false);
+    ASSERT_EQ(Acad::eOk, again.dxfIn(folder.file("b.dxf").c_str())) << again.fileErrorText();
+    EXPECT_EQ(copy, dxfCopyOf(again, "c.dxf"));
+}
+
+// A normal of parts so large that their squares overflow still has a direction.
+TEST_F(DrawingFormats, ANormalOfHugePartsIsItsDirection)
+{
+    AcDbDatabase drawing(false);
+    ASSERT_TRUE(opens(drawing,
+                      "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n  5\n2A\n100\nAcDbEntity\n  8\n0\n"
+                      "100\nAcDbCircle\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 40\n1.0\n"
+                      "210\n-2.5e+207\n220\n0.0\n230\n1.0\n  0\nENDSEC\n  0\nEOF\n"));
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(space, drawing.modelSpaceId(), AcDb::kForRead));
+    ASSERT_EQ(1u, space->entityIds().size());
+    AcDbCircle* circle = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(circle, space->entityIds().front(), AcDb::kForRead));
+    EXPECT_TRUE(circle->normal().isEqualTo(-AcGeVector3d::kXAxis));
+    circle->close();
+    space->close();
 }
 
 TEST_F(DrawingFormats, DxfWithoutTablesGetsTheDrawingsStructure)

@@ -671,6 +671,8 @@ class DamagedStructureOfAHostDrawingFile(unittest.TestCase):
                 ("a record of the block table that is no record", owned(copy.modelspace().block_record.dxf.handle),
                  owned(copy.rootdict.dxf.handle), "eDrawingFileCorrupt (the drawing's block table holds a damaged record)"),
                 ("an entity twice in its block", owned("2B"), owned("2A"), "of class AcDbBlockTableRecord holds a damaged entity)"),
+                ("a block table without model space", b"*Model_Space", b"*Mode=_Space",
+                 "eDrawingFileCorrupt (the drawing's block table has no *Model_Space)"),
                 # The groups an entity keeps as read stand in its DXF record: none may begin another.
                 ("a kept group that begins a record", b"  6\nDOT\n", b"  0\nDOT\n",
                  "object 2A of class AcDbCircle: eDwgObjectImproperlyRead"),
