@@ -185,6 +185,12 @@ private:
     {
         emit(out, AcDbDxfItem::ofText(code, value));
     }
+    // Record types and the names of the classes, which the reader keeps as the
+    // file's bytes: written as they are, not in the code page.
+    static void identifier(std::string& out, int code, const std::string& value)
+    {
+        appendDxfGroup(out, AcDbDxfItem::ofText(code, value));
+    }
     void integer(std::string& out, int code, Adesk::Int64 value) const
     {
         emit(out, AcDbDxfItem::ofInteger(code, value));
@@ -339,9 +345,9 @@ private:
             const AcDbProxyClassInfo& info = m_classes.at(dxfName);
             const bool kept = !info.name.empty() && acrxFindClass(info.name.c_str()) == nullptr;
             text(out, 0, "CLASS");
-            text(out, 1, info.dxfName);
-            text(out, 2, info.name);
-            text(out, 3, info.appName);
+            identifier(out, 1, info.dxfName);
+            identifier(out, 2, info.name);
+            identifier(out, 3, info.appName);
             integer(out, 90, info.proxyFlags);
             integer(out, 280, kept ? 1 : 0);
             integer(out, 281, info.isEntity ? 1 : 0);
@@ -435,7 +441,7 @@ private:
         AcDbDxfItemList items;
         if (const Acad::ErrorStatus status = filedGroups(id, type, items, block); status != Acad::eOk)
             return status;
-        text(out, 0, type);
+        identifier(out, 0, type);
         emit(out, items);
         return Acad::eOk;
     }
@@ -559,7 +565,7 @@ private:
             status != Acad::eOk)
             return status;
         // The table's record begins with the name of the table.
-        text(out, 0, type);
+        identifier(out, 0, type);
         text(out, 2, "BLOCK_RECORD");
         emit(out, items);
         for (const AcDbObjectId& recordId : m_records)
