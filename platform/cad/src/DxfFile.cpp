@@ -66,6 +66,13 @@ bool isModelledSection(std::string_view name)
     return std::find(kModelledSections.begin(), kModelledSections.end(), name) != kModelledSections.end();
 }
 
+// Whether the group is a text of the drawing's code page. Subclass markers
+// name classes: they, like record types, are kept as the file's bytes.
+bool inCodePage(const AcDbDxfItem& item)
+{
+    return item.kind() == AcDbDxfValueKind::kString && item.code != AcDb::kDxfSubclass;
+}
+
 bool isStandardTable(std::string_view name)
 {
     const auto& tables = standardTables();
@@ -168,7 +175,7 @@ private:
     // Every group goes out through here: its texts in the drawing's code page.
     void emit(std::string& out, const AcDbDxfItem& item) const
     {
-        if (item.kind() != AcDbDxfValueKind::kString || m_codePage.holds(item.text)) {
+        if (!inCodePage(item) || m_codePage.holds(item.text)) {
             appendDxfGroup(out, item);
             return;
         }
@@ -957,10 +964,9 @@ private:
         return *m_codePage;
     }
 
-    // Subclass markers name classes, in ASCII.
     void decodeText(AcDbDxfItem& item)
     {
-        if (item.code != AcDb::kDxfSubclass && item.kind() == AcDbDxfValueKind::kString)
+        if (inCodePage(item))
             codePage().decode(item.text);
     }
 
