@@ -593,13 +593,14 @@ class RoundTrip(unittest.TestCase):
     def test_a_copy_opened_and_saved_again_holds_what_the_copy_held(self):
         # What the host cannot keep as it stands is read as the copy writes it: bytes of an R2018 text
         # that are no UTF-8 (an overlong "<", an unpaired surrogate) as U+FFFD, and a header value that
-        # stands before the first variable's name not at all; record types and subclass markers are kept
-        # as their bytes.
+        # stands before the first variable's name not at all; record types, subclass markers and section
+        # names are kept as their bytes.
         cases = [("bytes that are no UTF-8", b"\ncaf\xc3\xa9 ", b"\n\xc0\xbc\xed\xbe\xbbcaf\xc3\xa9 ",
                   (1, "\ufffd" * 5 + "café Ω")),
                  ("a value of no variable", b"  2\nHEADER\n", b"  2\nHEADER\n280\n0\n", None),
                  ("a record type beyond ASCII", b"  0\nMTEXT\n", b"  0\nMTEXT\xc2\xb6\n", None),
-                 ("a subclass marker beyond ASCII", b"100\nAcDbMText\n", b"100\nAcDbMText\xc2\xb6\n", None)]
+                 ("a subclass marker beyond ASCII", b"100\nAcDbMText\n", b"100\nAcDbMText\xc2\xb6\n", None),
+                 ("a section name beyond ASCII", b"  2\nACDSDATA\n", b"  2\nACDSDATA\xc2\xb6\n", None)]
         for case, old, new, read in cases:
             with self.subTest(case), tempfile.TemporaryDirectory() as folder:
                 folder = Path(folder)
