@@ -284,7 +284,7 @@ private:
     // The objects that make the drawing's structure are of their kinds: the
     // block table with its records (owned by it), both spaces among them,
     // each record's entities (each entity and record in one place), the
-    // named-object dictionary.
+    // named-object dictionary. Each entity is owned by the record holding it.
     Acad::ErrorStatus checkStructure()
     {
         const AcDbDatabase::Impl& impl = m_database.impl();
@@ -298,10 +298,14 @@ private:
             const auto* record = AcDbBlockTableRecord::cast(objectOf(recordId));
             if (record == nullptr || record->ownerId() != impl.blockTable || !placed.insert(recordId).second)
                 return fail(Acad::eDrawingFileCorrupt, "the drawing's block table holds a damaged record");
-            for (const AcDbObjectId& entityId : record->entityIds())
-                if (AcDbEntity::cast(objectOf(entityId)) == nullptr || !placed.insert(entityId).second)
+            for (const AcDbObjectId& entityId : record->entityIds()) {
+                AcDbEntity* entity = AcDbEntity::cast(objectOf(entityId));
+                if (entity == nullptr || !placed.insert(entityId).second)
                     return fail(Acad::eDrawingFileCorrupt,
                                 describe(recordId, "AcDbBlockTableRecord") + " holds a damaged entity");
+                // Its owner is the record that holds it, as a DXF copy names it.
+                AcDbObjectAccess::setOwner(*entity, recordId);
+            }
         }
         for (const char* space : {ACDB_MODEL_SPACE, ACDB_PAPER_SPACE})
             if (findRecordId(table->recordIds(), space, false).isNull())

@@ -655,6 +655,11 @@ def group_pairs(text):
     return [(int(lines[i]), lines[i + 1].strip()) for i in range(0, len(lines) - 1, 2)]
 
 
+def soft_reference(handle):
+    """A soft reference in the host's drawing stream, as an object names its owner."""
+    return b"\x13" + struct.pack("<Q", int(handle, 16))
+
+
 class DamagedStructureOfAHostDrawingFile(unittest.TestCase):
     """The host's DWG files whose checksum holds while what makes the
     drawing's structure does not (as a damaged copy or a program that writes
@@ -689,23 +694,42 @@ class DamagedStructureOfAHostDrawingFile(unittest.TestCase):
     def test_a_drawing_file_whose_block_table_records_name_another_owner_does_not_open(self):
         with tempfile.TemporaryDirectory() as folder:
             folder = Path(folder)
-            (folder / "good.dxf").write_text("  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n  5\n2A\n100\nAcDbEntity\n"
-                                             "  8\n0\n100\nAcDbCircle\n 10\n1.0\n 20\n2.0\n 30\n0.0\n 40\n3.0\n"
-                                             "  0\nENDSEC\n  0\nEOF\n")
-            status, output = run_cadhost("open", str(folder / "good.dxf"), "save", str(folder / "good.dwg"),
-                                         "save", str(folder / "copy.dxf"))
-            self.assertEqual(0, status, output)
-            copy = ezdxf.readfile(folder / "copy.dxf")
-            owner = lambda handle: b"\x13" + struct.pack("<Q", int(handle, 16))  # a soft reference in the stream
-            table = owner(copy.block_records.head.dxf.handle)
+            copy = self.one_circle_drawing(folder)
+            table = soft_reference(copy.block_records.head.dxf.handle)
             self.assertIn(table, (folder / "good.dwg").read_bytes())
-            self.assert_refused(folder, table, owner("0"),
+            self.assert_refused(folder, table, soft_reference("0"),
                                 "eDrawingFileCorrupt (the drawing's block table holds a damaged record)")
 
-    def assert_refused(self, folder, old, new, message):
-        """good.dwg with every old bytes replaced by new and its checksum made to hold does not open."""
+    def test_an_entity_is_owned_by_the_block_that_holds_it_whatever_it_names(self):
+        with tempfile.TemporaryDirectory() as folder:
+            folder = Path(folder)
+            model = self.one_circle_drawing(folder).modelspace().block_record.dxf.handle
+            self.assertEqual(1, (folder / "good.dwg").read_bytes().count(soft_reference(model)))
+            self.write_damaged(folder, soft_reference(model), soft_reference("0"))
+            status, output = run_cadhost("open", str(folder / "bad.dwg"), "save", str(folder / "mended.dxf"))
+            self.assertEqual(0, status, output)
+            self.assertEqual([model], [circle.dxf.owner for circle in
+                                       ezdxf.readfile(folder / "mended.dxf").modelspace().query("CIRCLE")])
+
+    @staticmethod
+    def one_circle_drawing(folder):
+        """good.dwg of a drawing of one circle; its DXF copy as ezdxf reads it."""
+        (folder / "good.dxf").write_text("  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n  5\n2A\n100\nAcDbEntity\n"
+                                         "  8\n0\n100\nAcDbCircle\n 10\n1.0\n 20\n2.0\n 30\n0.0\n 40\n3.0\n"
+                                         "  0\nENDSEC\n  0\nEOF\n")
+        status, output = run_cadhost("open", str(folder / "good.dxf"), "save", str(folder / "good.dwg"),
+                                     "save", str(folder / "copy.dxf"))
+        assert status == 0, output
+        return ezdxf.readfile(folder / "copy.dxf")
+
+    @staticmethod
+    def write_damaged(folder, old, new):
+        """bad.dwg: good.dwg with every old bytes replaced by new, its checksum made to hold."""
         content = (folder / "good.dwg").read_bytes()[:-4].replace(old, new)
         (folder / "bad.dwg").write_bytes(content + struct.pack("<I", zlib.crc32(content)))
+
+    def assert_refused(self, folder, old, new, message):
+        self.write_damaged(folder, old, new)
         status, output = run_cadhost("open", str(folder / "bad.dwg"), "list")
         self.assertEqual(1, status, output)
         self.assertIn(message, output)
