@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
-#include <QPixmap>
 #include <QRect>
+
+#include <optional>
 
 class QWindow;
 
@@ -23,9 +25,15 @@ public:
     // fractional scale a position in whole units names no device pixel alone.
     static QColor devicePixelNear(const QWindow& window, QPointF inWindow, QPoint offset);
 
-    // A rectangle of the screen (global coordinates), scaled to the given size;
-    // parts beyond the screens stay black.
-    static QPixmap grab(const QRect& source, QSize size);
+    // The device pixel of the screen that the pointer stands on; none where
+    // the screen is not an X server's. Qt's global position, in whole units,
+    // names no device pixel alone at a fractional scale.
+    static std::optional<QPoint> pointerDevicePixel();
+
+    // A rectangle of the screen's device pixels, each enlarged to a block of
+    // the picture of the given size (device pixels); parts beyond the screen
+    // stay black.
+    static QImage grab(const QRect& source, QSize size);
 
     // Asks the desktop's portal to let the user pick a colour; picked() follows
     // when the user has chosen, nothing when the request fails or is cancelled.

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "ScreenSampler.h"
+#include "vcl/CustomControl.h"
 
 namespace {
 
@@ -62,12 +63,18 @@ TZoomDlg::TZoomDlg(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOn
     connect(Timer1, &QTimer::timeout, this, &TZoomDlg::Timer1Timer);
 }
 
-QRect TZoomDlg::SourceRect(QPoint cursor) const
+QSize TZoomDlg::PictureSize() const
+{
+    return (QSizeF(Image1->size()) * devicePixelRatioF()).toSize();
+}
+
+QRect TZoomDlg::SourceRect(QPoint pointer) const
 {
     const int factor = Slider->value();
-    const int halfWidth = Image1->width() / (4 * factor);
-    const int halfHeight = Image1->height() / (4 * factor);
-    return QRect(QPoint(cursor.x() - halfWidth, cursor.y() - halfHeight), QSize(2 * halfWidth, 2 * halfHeight));
+    const QSize picture = PictureSize();
+    const int halfWidth = picture.width() / (4 * factor);
+    const int halfHeight = picture.height() / (4 * factor);
+    return QRect(QPoint(pointer.x() - halfWidth, pointer.y() - halfHeight), QSize(2 * halfWidth, 2 * halfHeight));
 }
 
 void TZoomDlg::Timer1Timer()
@@ -90,23 +97,25 @@ void TZoomDlg::Timer1Timer()
         Panel1->hide();
     if (!Image1->isVisible())
         Image1->show();
-    showMagnifiedScreen(cursor);
+    showMagnifiedScreen(ScreenSampler::pointerDevicePixel().value_or(DevicePixelOf(cursor, devicePixelRatioF())));
 }
 
-void TZoomDlg::showMagnifiedScreen(QPoint cursor)
+void TZoomDlg::showMagnifiedScreen(QPoint pointer)
 {
-    const QRect source = SourceRect(cursor);
-    const int width = Image1->width(), height = Image1->height();
-    QPixmap picture = ScreenSampler::grab(source, QSize(width, height));
+    // Drawn in device pixels, then shown at the screen's scale.
+    const QRect source = SourceRect(pointer);
+    const QSize size = PictureSize();
+    QPixmap picture = QPixmap::fromImage(ScreenSampler::grab(source, size));
     if (cbSrediste->isChecked()) {
         const int scale = 2 * Slider->value();
-        const int cx = (cursor.x() - source.left()) * scale;
-        const int cy = (cursor.y() - source.top()) * scale;
+        const int cx = (pointer.x() - source.left()) * scale;
+        const int cy = (pointer.y() - source.top()) * scale;
         QPainter painter(&picture);
         painter.setPen(Qt::black);
-        painter.drawLine(cx - width / 4, cy, cx + width / 4, cy);
-        painter.drawLine(cx, cy - height / 4, cx, cy + height / 4);
+        painter.drawLine(cx - size.width() / 4, cy, cx + size.width() / 4, cy);
+        painter.drawLine(cx, cy - size.height() / 4, cx, cy + size.height() / 4);
     }
+    picture.setDevicePixelRatio(devicePixelRatioF());
     Image1->setPixmap(picture);
 }
 

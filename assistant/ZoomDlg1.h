@@ -24,9 +24,12 @@ public:
     QCheckBox* cbSrediste = nullptr;
     QTimer* Timer1 = nullptr;
 
-    // The screen rectangle shown for the cursor at (x, y) with the current
-    // zoom factor.
-    QRect SourceRect(QPoint cursor) const;
+    // The rectangle of the screen's device pixels shown for the pointer on
+    // the device pixel with the current zoom factor: at every scale the
+    // magnifier enlarges device pixels, the one under the pointer in the middle.
+    QRect SourceRect(QPoint pointer) const;
+    // The size of the magnified picture in device pixels.
+    QSize PictureSize() const;
 
 public slots:
     void Timer1Timer();
@@ -36,5 +39,5 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void showMagnifiedScreen(QPoint cursor);
+    void showMagnifiedScreen(QPoint pointer);
 };

@@ -6,14 +6,21 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "Colorcrypt2ColourModel.h"
 #include "Colorcrypt2Tables.h"
+
+using colour_model::Triple;
+using colour_model::luvToXyz;
+using colour_model::rgbOfXyz;
+using colour_model::throwInvalidOperation;
+using colour_model::xyzOfFractions;
+using colour_model::xyzToLuv;
 
 // The scramble runs on integers. Its text form (Dec2Bin, diffuseString, Bin2Dec)
 // defines it: a word triple is a 60-character binary text, w0's bit 19 at
@@ -25,9 +32,6 @@
 // folded into one constant: encoding takes one entry for each 10-bit field of
 // the packed words (integer part and thousandths of each coordinate), decoding
 // one for each character of the code, read straight from the text.
-
-// Error paths stay out of line, away from the arithmetic.
-#define KRV_ERROR_PATH [[noreturn, gnu::noinline, gnu::cold]]
 
 namespace {
 
@@ -278,46 +282,6 @@ inline void writeCode(std::uint64_t scrambled, std::string& code)
     std::memcpy(code.data() + 6, &tail, sizeof tail);
 }
 
-// The platform's floating-point errors, raised where its arithmetic would trap.
-KRV_ERROR_PATH void throwDivisionError(double dividend)
-{
-    if (dividend == 0 || std::isnan(dividend))
-        throw EInvalidOp();
-    throw EZeroDivide();
-}
-
-KRV_ERROR_PATH void throwInvalidOperation()
-{
-    throw EInvalidOp();
-}
-
-inline double divide(double dividend, double divisor)
-{
-    if (divisor == 0) [[unlikely]]
-        throwDivisionError(dividend);
-    return dividend / divisor;
-}
-
-// The real cube root, for the lightness of every colour that can have a code,
-// from the basic operations alone, so that no code depends on how a C library
-// approximates it: a guess read off the exponent bits (within 4 %), two Halley
-// steps (each triples the correct digits) and a last one in correction form
-// (within an ulp). Values far outside that range take the library's root.
-inline double cubeRoot(double value)
-{
-    if (value < 0) [[unlikely]]
-        throwInvalidOperation();
-    if (!(value >= 0x1p-500 && value <= 0x1p500)) [[unlikely]]
-        return std::cbrt(value);
-    double t = std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) / 3 + 0x2A9F7893782DA1CEull);
-    for (int step = 0; step < 2; ++step) {
-        const double cube = t * t * t;
-        t = t * (cube + 2 * value) / (2 * cube + value);
-    }
-    const double cube = t * t * t;
-    return t + t * (value - cube) / (2 * cube + value);
-}
-
 // Nearest integer, ties to even: one conversion in the default rounding mode.
 inline long roundToEven(double value) { return std::lrint(value); }
 
@@ -389,55 +353,6 @@ bool inRGBRange(Number R, Number G, Number B)
     return inRGBRange(R) && inRGBRange(G) && inRGBRange(B);
 }
 
-// RGB (BT.709 primaries, D65) to XYZ and back.
-constexpr double rgbToXyz[3][3] = {
-    {0.412453, 0.357580, 0.180423},
-    {0.212671, 0.715160, 0.072169},
-    {0.019334, 0.119193, 0.950227},
-};
-constexpr double xyzToRgb[3][3] = {
-    {3.240479, -1.537150, -0.498535},
-    {-0.969256, 1.875992, 0.041556},
-    {0.055648, -0.204043, 1.057311},
-};
-
-// Reference white of the L*u*v* step.
-constexpr double whiteX = 0.948153581382067;
-constexpr double whiteZ = 1.07300828576719;
-constexpr double whiteUPrime = 4 * whiteX / (whiteX + 15 + 3 * whiteZ);
-constexpr double whiteVPrime = 9 / (whiteX + 15 + 3 * whiteZ);
-
-constexpr double kappa = 903.3;
-constexpr double epsilonY = 0.008856;
-constexpr double epsilonL = 7.9996248;
-
-constexpr int gamutRounds = 20;
-
-// A channel the gamut mapping can work with: no value at all counts as 0 and
-// an infinite one as the largest finite value of its sign.
-inline double boundedChannel(double channel)
-{
-    if (std::isnan(channel))
-        return 0;
-    return std::clamp(channel, -DBL_MAX, DBL_MAX);
-}
-
-struct Triple {
-    double a, b, c;
-};
-
-inline Triple multiply(const double (&matrix)[3][3], const Triple& in, double scale)
-{
-    const auto dot = [&](const double (&row)[3]) { return (row[0] * in.a + row[1] * in.b + row[2] * in.c) * scale; };
-    return {dot(matrix[0]), dot(matrix[1]), dot(matrix[2])};
-}
-
-// Channels on the 0-1 scale to XYZ (0-100).
-inline Triple xyzOfFractions(const Triple& rgb) { return multiply(rgbToXyz, rgb, 100); }
-
-// XYZ (0-100) to channels on the 0-255 scale.
-inline Triple rgbOfXyz(const Triple& xyz) { return multiply(xyzToRgb, {xyz.a / 100, xyz.b / 100, xyz.c / 100}, 255); }
-
 // The channel values c / 255 of every 8-bit channel, exactly as the division gives them.
 const std::array<double, 256> channelFractions = [] {
     std::array<double, 256> fractions{};
@@ -457,52 +372,6 @@ const std::array<double, 1u << fieldBits> thousandths = [] {
 inline double channelFraction(int channel)
 {
     return inRGBRange(channel) ? channelFractions[static_cast<std::size_t>(channel)] : channel / 255.0;
-}
-
-inline Triple xyzToLuv(const Triple& xyz)
-{
-    if (xyz.a == 0 && xyz.b == 0 && xyz.c == 0)
-        return {0, 0, 0};
-    const double X = xyz.a / 100, Y = xyz.b / 100, Z = xyz.c / 100;
-    const double denominator = X + 15 * Y + 3 * Z;
-    const double uPrime = divide(4 * X, denominator);
-    const double vPrime = divide(9 * Y, denominator);
-    const double c = cubeRoot(Y);
-    const double L = Y <= epsilonY ? kappa * Y : 116 * c - 16;
-    return {L, 13 * L * (uPrime - whiteUPrime), 13 * L * (vPrime - whiteVPrime)};
-}
-
-inline double luvToPrime(double a, double L, double n) { return L == 0 ? 0 : a / (13 * L) + n; }
-
-inline double primeDenominator(double uPrime, double vPrime)
-{
-    const double d = 18 * uPrime - 48 * vPrime + 36;
-    return d == 0 ? d + 0.0001 : d;
-}
-
-inline Triple luvToXyz(const Triple& luv)
-{
-    const double L = luv.a;
-    if (L == 0)
-        return {0, 0, 0};
-    double Y;
-    if (L < epsilonL) {
-        Y = L / kappa;
-    } else {
-        const double f = (L + 16) / 116;
-        Y = f * f * f;
-    }
-    const double uPrime = luvToPrime(luv.b, L, whiteUPrime);
-    const double vPrime = luvToPrime(luv.c, L, whiteVPrime);
-    const double d = primeDenominator(uPrime, vPrime);
-    const double x = 27 * uPrime / d;
-    const double y = 12 * vPrime / d;
-    const double X = divide(x, y) * Y;
-    double threeU = 3 * uPrime;
-    if (threeU == 0)
-        threeU += 0.00001;
-    const double Z = 4 * X / threeU - X / 3 - 5 * Y;
-    return {X * 100, Y * 100, Z * 100};
 }
 
 // A shifted coordinate (0..1023, already range-checked) rounded to thousandths:
@@ -775,54 +644,6 @@ char TColorCrypt2::KRVDigitFromBitPattern(int value)
     return krvAlphabet[value];
 }
 
-void TColorCrypt2::ConvertRGBtoXYZ(double R, double G, double B, double& X, double& Y, double& Z)
-{
-    const Triple xyz = xyzOfFractions({R / 255, G / 255, B / 255});
-    X = xyz.a;
-    Y = xyz.b;
-    Z = xyz.c;
-}
-
-void TColorCrypt2::ConvertXYZtoRGB(double X, double Y, double Z, double& R, double& G, double& B)
-{
-    const Triple rgb = rgbOfXyz({X, Y, Z});
-    R = rgb.a;
-    G = rgb.b;
-    B = rgb.c;
-}
-
-void TColorCrypt2::ConvertXYZtoLuv(double X, double Y, double Z, double& L, double& u, double& v)
-{
-    L = u = v = 0;
-    const Triple luv = xyzToLuv({X, Y, Z});
-    L = luv.a;
-    u = luv.b;
-    v = luv.c;
-}
-
-void TColorCrypt2::ConvertLuvtoXYZ(double L, double u, double v, double& X, double& Y, double& Z)
-{
-    const Triple xyz = luvToXyz({L, u, v});
-    X = xyz.a;
-    Y = xyz.b;
-    Z = xyz.c;
-}
-
-double TColorCrypt2::LuvtoPrime(double a, double L, double n)
-{
-    return luvToPrime(a, L, n);
-}
-
-double TColorCrypt2::Primetox(double uPrime, double vPrime)
-{
-    return 27 * uPrime / primeDenominator(uPrime, vPrime);
-}
-
-double TColorCrypt2::Primetoy(double uPrime, double vPrime)
-{
-    return 12 * vPrime / primeDenominator(uPrime, vPrime);
-}
-
 inline void TColorCrypt2::encodeXYZ(double X, double Y, double Z, std::string& code)
 {
     try {
@@ -876,39 +697,4 @@ void TColorCrypt2::KRVtoRGB(std::string code, int& R, int& G, int& B)
         status = 2;
         throw;
     }
-}
-
-void TColorCrypt2::FindClosestInGamutColor(int R, int G, int B, TColor& colour)
-{
-    colour = RGBtoColor(R, G, B);
-}
-
-TColor TColorCrypt2::RGBtoColor(double R, double G, double B)
-{
-    double channels[3] = {boundedChannel(R), boundedChannel(G), boundedChannel(B)};
-    for (int round = 0; round < gamutRounds; ++round) {
-        const double smallest = std::min({channels[0], channels[1], channels[2]});
-        double largest = std::max({channels[0], channels[1], channels[2]});
-        if (smallest >= 0 && largest <= 255)
-            break;
-        if (smallest < 0) {
-            // Scale about white so that the smallest channel lands on 0.
-            const double k = 255 / (255 - smallest);
-            for (double& c : channels)
-                c = (c - 255) * k + 255;
-            largest = std::max({channels[0], channels[1], channels[2]});
-        }
-        if (largest > 255) {
-            // Move every channel toward 255 by the excess fraction. An excess of
-            // 255 or more moves them all the way: beyond that the colour would
-            // turn inside out past white.
-            const double k = (largest - 255) / 255;
-            for (double& c : channels)
-                c = k < 1 ? c + (255 - c) * k : 255;
-        }
-    }
-    int packed[3];
-    for (int i = 0; i < 3; ++i)
-        packed[i] = static_cast<int>(std::nearbyint(std::clamp(channels[i], 0.0, 255.0)));
-    return RGBToColor(packed[0], packed[1], packed[2]);
 }

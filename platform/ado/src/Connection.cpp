@@ -1,8 +1,8 @@
 #include "ado/ADODB.h"
 #include "ado/ConnectionString.h"
+#include "ado/SqliteServer.h"
 
 #include "DriverError.h"
-#include "EmbeddedServer.h"
 #include "vcl/SysUtils.h"
 
 #include <QDir>
@@ -117,15 +117,17 @@ void configureServer(QSqlDatabase& database, const ado::ConnectionString& settin
 const QStringList sqliteSessionSetup = {QStringLiteral("PRAGMA foreign_keys = ON"),
                                         QStringLiteral("SELECT count(*) FROM sqlite_master")};
 
-// An SQLite session gets what a server gives its sessions: the online
-// library's functions and the rights of its account (EmbeddedServer.h).
-void openEmbeddedSession(const QSqlDatabase& database, const ado::ConnectionString& settings)
+// An SQLite session gets what a server gives its sessions from the server
+// side that the process holds (ado/SqliteServer.h), if any.
+void serveSqliteSession(const QSqlDatabase& database, const ado::ConnectionString& settings)
 {
+    const ado::SqliteServer* server = ado::SqliteServer::Current();
+    if (server == nullptr)
+        return;
     const QVariant handle = database.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw std::runtime_error("the SQLite driver gives no database handle");
-    embedded::OpenSession(*static_cast<sqlite3* const*>(handle.constData()),
-                          embedded::AccountOf(settings.valueOr("User ID", "")));
+    server->OpenSession(*static_cast<sqlite3* const*>(handle.constData()), settings);
 }
 
 std::string describe(TDatabaseProvider provider, const ado::ConnectionString& settings, const QSqlDatabase& database)
@@ -174,7 +176,7 @@ void TADOConnection::Open()
                                     + ado::DriverError(query.lastError()));
             }
             try {
-                openEmbeddedSession(database, settings);
+                serveSqliteSession(database, settings);
             } catch (const std::runtime_error& error) {
                 throw EADOError("Cannot use " + describe(provider, settings, database) + ": " + error.what());
             }

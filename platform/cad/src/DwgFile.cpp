@@ -282,9 +282,9 @@ private:
     }
 
     // The objects that make the drawing's structure are of their kinds: the
-    // block table with its records, both spaces among them, each record's
-    // entities (each entity and record in one place), the named-object
-    // dictionary.
+    // block table with its records (owned by it), both spaces among them,
+    // each record's entities (each entity and record in one place), the
+    // named-object dictionary.
     Acad::ErrorStatus checkStructure()
     {
         const AcDbDatabase::Impl& impl = m_database.impl();
@@ -296,7 +296,7 @@ private:
         std::set<AcDbObjectId> placed;
         for (const AcDbObjectId& recordId : table->recordIds()) {
             const auto* record = AcDbBlockTableRecord::cast(objectOf(recordId));
-            if (record == nullptr || !placed.insert(recordId).second)
+            if (record == nullptr || record->ownerId() != impl.blockTable || !placed.insert(recordId).second)
                 return fail(Acad::eDrawingFileCorrupt, "the drawing's block table holds a damaged record");
             for (const AcDbObjectId& entityId : record->entityIds())
                 if (AcDbEntity::cast(objectOf(entityId)) == nullptr || !placed.insert(entityId).second)

@@ -141,8 +141,8 @@ private:
     {
         emit(out, AcDbDxfItem::ofText(code, value));
     }
-    // Record types and the names of the classes, which the reader keeps as the
-    // file's bytes: written as they are, not in the code page.
+    // Record types and the names of sections and classes, which the reader
+    // keeps as the file's bytes: written as they are, not in the code page.
     static void identifier(std::string& out, int code, const std::string& value)
     {
         appendDxfGroup(out, AcDbDxfItem::ofText(code, value));
@@ -163,7 +163,7 @@ private:
     void beginSection(std::string& out, std::string_view name) const
     {
         text(out, 0, "SECTION");
-        text(out, 2, std::string(name));
+        identifier(out, 2, std::string(name));
     }
 
     // The sections the host does not model that followed that one (none: the first).

@@ -54,6 +54,12 @@ struct RecordStore {
 
 bool SameName(const std::string& a, const std::string& b);
 
+// The error of a field name that names no field of the dataset.
+[[noreturn]] inline void fieldNotFound(const std::string& name)
+{
+    throw EDatabaseError(Format("Field '%s' not found", name));
+}
+
 // Dates and times are kept as wall times in UTC form, so that reading a file
 // does no zone arithmetic; the dataset gives them out as local times.
 inline QDateTime StoredDateTime(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }

@@ -593,13 +593,14 @@ class RoundTrip(unittest.TestCase):
     def test_a_copy_opened_and_saved_again_holds_what_the_copy_held(self):
         # What the host cannot keep as it stands is read as the copy writes it: bytes of an R2018 text
         # that are no UTF-8 (an overlong "<", an unpaired surrogate) as U+FFFD, and a header value that
-        # stands before the first variable's name not at all; record types and subclass markers are kept
-        # as their bytes.
+        # stands before the first variable's name not at all; record types, subclass markers and section
+        # names are kept as their bytes.
         cases = [("bytes that are no UTF-8", b"\ncaf\xc3\xa9 ", b"\n\xc0\xbc\xed\xbe\xbbcaf\xc3\xa9 ",
                   (1, "\ufffd" * 5 + "café Ω")),
                  ("a value of no variable", b"  2\nHEADER\n", b"  2\nHEADER\n280\n0\n", None),
                  ("a record type beyond ASCII", b"  0\nMTEXT\n", b"  0\nMTEXT\xc2\xb6\n", None),
-                 ("a subclass marker beyond ASCII", b"100\nAcDbMText\n", b"100\nAcDbMText\xc2\xb6\n", None)]
+                 ("a subclass marker beyond ASCII", b"100\nAcDbMText\n", b"100\nAcDbMText\xc2\xb6\n", None),
+                 ("a section name beyond ASCII", b"  2\nACDSDATA\n", b"  2\nACDSDATA\xc2\xb6\n", None)]
         for case, old, new, read in cases:
             with self.subTest(case), tempfile.TemporaryDirectory() as folder:
                 folder = Path(folder)
@@ -682,14 +683,33 @@ class DamagedStructureOfAHostDrawingFile(unittest.TestCase):
             ]
             for name, old, new, message in cases:
                 with self.subTest(name):
-                    content = (folder / "good.dwg").read_bytes()[:-4]
-                    self.assertEqual(1, content.count(old))
-                    content = content.replace(old, new)
-                    (folder / "bad.dwg").write_bytes(content + struct.pack("<I", zlib.crc32(content)))
-                    status, output = run_cadhost("open", str(folder / "bad.dwg"), "list")
-                    self.assertEqual(1, status, output)
-                    self.assertIn(message, output)
-                    self.assertNotIn("Entities of", output)
+                    self.assertEqual(1, (folder / "good.dwg").read_bytes().count(old))
+                    self.assert_refused(folder, old, new, message)
+
+    def test_a_drawing_file_whose_block_table_records_name_another_owner_does_not_open(self):
+        with tempfile.TemporaryDirectory() as folder:
+            folder = Path(folder)
+            (folder / "good.dxf").write_text("  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n  5\n2A\n100\nAcDbEntity\n"
+                                             "  8\n0\n100\nAcDbCircle\n 10\n1.0\n 20\n2.0\n 30\n0.0\n 40\n3.0\n"
+                                             "  0\nENDSEC\n  0\nEOF\n")
+            status, output = run_cadhost("open", str(folder / "good.dxf"), "save", str(folder / "good.dwg"),
+                                         "save", str(folder / "copy.dxf"))
+            self.assertEqual(0, status, output)
+            copy = ezdxf.readfile(folder / "copy.dxf")
+            owner = lambda handle: b"\x13" + struct.pack("<Q", int(handle, 16))  # a soft reference in the stream
+            table = owner(copy.block_records.head.dxf.handle)
+            self.assertIn(table, (folder / "good.dwg").read_bytes())
+            self.assert_refused(folder, table, owner("0"),
+                                "eDrawingFileCorrupt (the drawing's block table holds a damaged record)")
+
+    def assert_refused(self, folder, old, new, message):
+        """good.dwg with every old bytes replaced by new and its checksum made to hold does not open."""
+        content = (folder / "good.dwg").read_bytes()[:-4].replace(old, new)
+        (folder / "bad.dwg").write_bytes(content + struct.pack("<I", zlib.crc32(content)))
+        status, output = run_cadhost("open", str(folder / "bad.dwg"), "list")
+        self.assertEqual(1, status, output)
+        self.assertIn(message, output)
+        self.assertNotIn("Entities of", output)
 
 
 class AuditMends(unittest.TestCase):
