@@ -93,13 +93,7 @@ type_commands OPEN "$(basename "$drawing")"
 wait_window '^cadhost - \[finishes.dwg\]$' > /dev/null
 first=$(report Document1)
 type_commands SPECREPORT
-second=
-for _ in $(seq 100); do
-  second=$(xdotool search --all --onlyvisible --pid "$host_pid" --name '^Document1$' 2>/dev/null | grep -vx "$first" | head -n 1) || true
-  [[ -n "$second" ]] && break
-  sleep 0.2
-done
-[[ -n "$second" ]] || { echo "no second report"; exit 1; }
+second=$(find_window "$host_pid" '^Document1$' "$first") || { echo "no second report"; exit 1; }
 wait_focus "$second"
 xdotool windowmove "$second" 650 120
 "$close_window" "$first"

@@ -45,12 +45,7 @@ saved "$work/at-start.dxf"
 
 # After a message box: a changed drawing's close asks, Escape cancels.
 typed "CIRCLE 5,5 2" CLOSE
-for _ in $(seq 100); do
-  box=$(xdotool search --all --onlyvisible --pid "$host_pid" --name '^cadhost$' 2>/dev/null | grep -vx "$host" | head -n 1) || true
-  [[ -n "$box" ]] && break
-  sleep 0.1
-done
-[[ -n "$box" ]] || { echo "the close did not ask about the changes"; exit 1; }
+find_window "$host_pid" '^cadhost$' "$host" > /dev/null || { echo "the close did not ask about the changes"; exit 1; }
 xdotool key Escape
 typed SAVEAS "$work/after-box.dxf"
 saved "$work/after-box.dxf"
